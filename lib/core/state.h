@@ -1,0 +1,146 @@
+// The library's static state: one drawing context per process, shared by every exported function.
+#pragma once
+
+#include <KTWIN.H>
+#include <windows.h>
+
+#include <cstdint>
+
+#ifndef KT_DIRECTX
+#error "KT_DIRECTX must be 1 (DirectX variant) or 0 (native variant)"
+#endif
+
+namespace kt {
+
+constexpr bool kDirectX = KT_DIRECTX != 0;
+
+struct ClipRect {
+    int32_t minx = 0, maxx = 0, miny = 0, maxy = 0;  // inclusive
+};
+
+struct MouseRecord {
+    int32_t cursor_width = 0;
+    int32_t cursor_height = 0;
+    HINSTANCE instance = nullptr;
+    int32_t pointer_size = 0;  // 16 or 32
+    uint8_t present = 0;
+    uint8_t shown = 0;
+};
+
+// Client-to-buffer view mapping: view and buffer extents with their widths and heights.
+struct ViewMapping {
+    int32_t vminx = 0, vmaxx = 0, vminy = 0, vmaxy = 0;
+    int32_t bminx = 0, bmaxx = 0, bminy = 0, bmaxy = 0;
+    int32_t vwidth = 0, vheight = 0, bwidth = 0, bheight = 0;
+};
+
+// Current drawing attributes.
+struct GraphicsState {
+    HDC window_dc = nullptr;
+    HPALETTE palette = nullptr;
+    uint32_t color_value = 0;  // the current colour as a 32-bit fill value
+    int32_t depth = 0;
+    HGDIOBJ font = nullptr;
+    int32_t line_height = 0;
+    int32_t external_leading = 0;
+    int32_t average_width = 0;
+    HDC printer_dc = nullptr;
+    HPALETTE previous_palette = nullptr;
+    HDC text_dc = nullptr;
+    int32_t x = 0;  // graphics position
+    int32_t width = 0;
+    int32_t maxy = 0;
+    int32_t y = 0;
+    int32_t height = 0;
+    intptr_t zbuffer = 0;
+    int32_t zframe = 0;
+    uint8_t color_index = 0;
+    uint8_t requested_index = 0;
+    uint8_t nt = 0;
+    uint8_t opacity = 0;
+    int8_t xjust = 0;
+    int8_t yjust = 0;
+    int32_t xbox = 0;  // box border widths
+    int32_t ybox = 0;
+    ClipRect clip;
+    HANDLE file = nullptr;
+    int32_t file_bytes = 0;
+    MouseRecord mouse;
+    int32_t polygon_edge = 0;
+    int32_t polygon_xoff = 0;
+    int32_t polygon_yoff = 0;
+    ViewMapping view;
+};
+
+// The open virtual buffer.
+struct ActiveBuffer {
+    HDC memory_dc = nullptr;
+    HGDIOBJ first_bitmap = nullptr;
+    int32_t dib_header_size = 0;
+    int32_t bitmapinfo_size = 0;
+    int32_t palette_indices = 0;  // 1: 8-bit buffers carry a colour table of palette indices
+    int32_t handle = -1;
+    int32_t new_depth = 8;  // depth of buffers made next
+    int32_t hidden_page = 0;
+    BITMAPINFO* bitmapinfo = nullptr;
+    int32_t pitch = 0;
+    int32_t size = 0;
+    unsigned char* row0 = nullptr;
+};
+
+constexpr int kAviEntryCount = 17;
+
+// The AVI file library, bound by name at start-up; a name it lacks leaves its address null.
+struct AviEntryPoints {
+    struct Entry {
+        const char* name;
+        FARPROC address;
+    };
+    Entry entries[kAviEntryCount] = {
+        {"AVIFileCreateStreamA", nullptr},   {"AVIFileExit", nullptr},
+        {"AVIFileInit", nullptr},            {"AVIFileOpenA", nullptr},
+        {"AVIFileRelease", nullptr},         {"AVIMakeCompressedStream", nullptr},
+        {"AVISaveOptions", nullptr},         {"AVISaveOptionsFree", nullptr},
+        {"AVIStreamGetFrame", nullptr},      {"AVIStreamGetFrameClose", nullptr},
+        {"AVIStreamGetFrameOpen", nullptr},  {"AVIStreamInfoA", nullptr},
+        {"AVIStreamOpenFromFileA", nullptr}, {"AVIStreamReadFormat", nullptr},
+        {"AVIStreamRelease", nullptr},       {"AVIStreamSetFormat", nullptr},
+        {"AVIStreamWrite", nullptr},
+    };
+    const char* library = "AVIFIL32.DLL";
+    HMODULE module = nullptr;
+};
+
+constexpr int kBufferSlots = 256;
+
+// One slot of the virtual buffer table; a slot is in use exactly when its surface is non-zero.
+struct BufferSlot {
+    HGLOBAL memory = nullptr;  // native: the BITMAPINFO's global memory
+    HBITMAP bitmap = nullptr;  // native: the DIB section
+    ClipRect clip;
+    BITMAPINFO* bitmapinfo = nullptr;
+    intptr_t surface = 0;  // DirectX: the surface interface; native: the pixel address
+    int32_t depth = 0;
+    int32_t height = 0;
+    int32_t width = 0;
+    int32_t pitch = 0;
+};
+
+// Every image file is read and written through this buffer: the internal area unless the
+// application supplies one.
+constexpr int kImageBufferSize = 4096;
+struct ImageBuffer {
+    unsigned char internal[kImageBufferSize] = {};
+    unsigned char* data = nullptr;
+    int32_t size = 0;
+};
+
+extern GraphicsState graphics;
+extern ActiveBuffer active;
+extern AviEntryPoints avi;
+extern BufferSlot buffers[kBufferSlots];
+extern ImageBuffer image_buffer;
+extern uint8_t transparency[256];
+extern HGLOBAL texture_units;  // the texture unit table, when one exists
+
+}  // namespace kt

@@ -1,0 +1,131 @@
+// GDI: device contexts, device capabilities, object selection and stock objects.
+#include "gdi.h"
+
+#include <standin.h>
+
+namespace standin {
+
+HGDIOBJ default_bitmap() {
+    static const uintptr_t id = [] {
+        auto b = std::make_unique<Bitmap>();
+        b->stock = true;
+        return add_object(std::move(b));
+    }();
+    return to_handle<HGDIOBJ>(id);
+}
+
+HGDIOBJ select_into(DeviceContext& dc, HGDIOBJ object) {
+    HGDIOBJ previous = nullptr;
+    switch (Object* o = find_object(object); o ? o->kind : Kind::Other) {
+        case Kind::Font: previous = dc.font; dc.font = object; break;
+        case Kind::Bitmap:
+            if (dc.type != DeviceContext::Type::Memory) return nullptr;
+            previous = dc.bitmap;
+            dc.bitmap = object;
+            break;
+        default: return nullptr;
+    }
+    return previous;
+}
+
+HGDIOBJ selected_font(HDC hdc) {
+    DeviceContext* dc = find<DeviceContext>(hdc);
+    return dc ? dc->font : nullptr;
+}
+
+}  // namespace standin
+
+using namespace standin;
+
+namespace {
+
+HDC new_dc(DeviceContext::Type type, HWND window) {
+    auto dc = std::make_unique<DeviceContext>(type);
+    dc->window = window;
+    dc->font = system_font();
+    dc->palette = default_palette();
+    if (type == DeviceContext::Type::Memory) dc->bitmap = default_bitmap();
+    return to_handle<HDC>(add_object(std::move(dc)));
+}
+
+}  // namespace
+
+extern "C" {
+
+HDC WINAPI GetDC(HWND hwnd) {
+    if (enter("GetDC")) return nullptr;
+    if (hwnd && !find_object(hwnd)) return nullptr;
+    return new_dc(hwnd ? DeviceContext::Type::Window : DeviceContext::Type::Screen, hwnd);
+}
+
+int WINAPI ReleaseDC(HWND, HDC hdc) {
+    enter("ReleaseDC");
+    DeviceContext* dc = find<DeviceContext>(hdc);
+    if (!dc || dc->type == DeviceContext::Type::Memory) return 0;
+    remove_object(hdc);
+    return 1;
+}
+
+HDC WINAPI CreateCompatibleDC(HDC hdc) {
+    if (enter("CreateCompatibleDC")) return nullptr;
+    if (hdc && !find<DeviceContext>(hdc)) return nullptr;
+    return new_dc(DeviceContext::Type::Memory, nullptr);
+}
+
+BOOL WINAPI DeleteDC(HDC hdc) {
+    enter("DeleteDC");
+    DeviceContext* dc = find<DeviceContext>(hdc);
+    if (!dc) return FALSE;
+    remove_object(hdc);
+    return TRUE;
+}
+
+int WINAPI GetDeviceCaps(HDC hdc, int index) {
+    if (!find<DeviceContext>(hdc)) return 0;
+    const Machine& m = machine();
+    bool palette = m.bits <= 8;
+    switch (index) {
+        case HORZRES: return m.width;
+        case VERTRES: return m.height;
+        case BITSPIXEL: return m.bits;
+        case PLANES: return 1;
+        case NUMCOLORS: return palette ? 20 : -1;
+        case RASTERCAPS: return palette ? RC_PALETTE : 0;
+        case SIZEPALETTE: return palette ? 256 : 0;
+        case NUMRESERVED: return palette ? 20 : 0;
+        case COLORRES: return palette ? 18 : 24;
+        default: return 0;
+    }
+}
+
+HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ object) {
+    enter("SelectObject");
+    DeviceContext* dc = find<DeviceContext>(hdc);
+    if (!dc) return nullptr;
+    return select_into(*dc, object);
+}
+
+int WINAPI SetStretchBltMode(HDC hdc, int mode) {
+    enter("SetStretchBltMode");
+    DeviceContext* dc = find<DeviceContext>(hdc);
+    if (!dc || mode < BLACKONWHITE || mode > HALFTONE) return 0;
+    int previous = dc->stretch_mode;
+    dc->stretch_mode = mode;
+    return previous;
+}
+
+int WINAPI GetStretchBltMode(HDC hdc) {
+    DeviceContext* dc = find<DeviceContext>(hdc);
+    return dc ? dc->stretch_mode : 0;
+}
+
+BOOL WINAPI DeleteObject(HGDIOBJ object) {
+    enter("DeleteObject");
+    Object* o = find_object(object);
+    if (!o || o->kind == Kind::DC || o->kind == Kind::Window || o->kind == Kind::Global || o->kind == Kind::Module)
+        return FALSE;
+    remove_object(object);  // stock objects stay
+    return TRUE;
+}
+
+}  // extern "C"

@@ -1,0 +1,134 @@
+// The stand-in's KERNEL and USER core: version, global memory, modules, scripted failures, windows.
+#include <gtest/gtest.h>
+#include <standin.h>
+
+namespace {
+
+INT_PTR WINAPI one() { return 1; }
+
+class Kernel : public ::testing::Test {
+protected:
+    void SetUp() override { standin::reset(); }
+};
+
+TEST_F(Kernel, VersionHighBitMarksThe95Family) {
+    standin::set_nt(true);
+    EXPECT_EQ(GetVersion() & 0x80000000u, 0u);
+    standin::set_nt(false);
+    EXPECT_NE(GetVersion() & 0x80000000u, 0u);
+}
+
+TEST_F(Kernel, GlobalMemoryHasItsRealSizeAndIsCounted) {
+    int before = standin::live_objects("global");
+    HGLOBAL mem = GlobalAlloc(GHND, 1064);
+    ASSERT_NE(mem, nullptr);
+    EXPECT_EQ(GlobalSize(mem), 1064u);
+    auto* bytes = static_cast<unsigned char*>(GlobalLock(mem));
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(bytes[0], 0);
+    EXPECT_EQ(bytes[1063], 0);
+    EXPECT_FALSE(GlobalUnlock(mem));  // the last lock released
+    EXPECT_EQ(standin::live_objects("global"), before + 1);
+    EXPECT_EQ(GlobalFree(mem), nullptr);
+    EXPECT_EQ(GlobalSize(mem), 0u);  // a stale handle is recognised, not followed
+    EXPECT_EQ(GlobalFree(mem), mem);
+    EXPECT_EQ(standin::live_objects("global"), before);
+}
+
+TEST_F(Kernel, ModulesLoadFromTheTableWithReferenceCounts) {
+    standin::add_module("TEST.DLL", {{"One", one}});
+    HMODULE a = LoadLibraryA("test.dll");
+    HMODULE b = LoadLibraryA("TEST.DLL");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(standin::module_load_count("TEST.DLL"), 2);
+    EXPECT_EQ(GetProcAddress(a, "One"), reinterpret_cast<FARPROC>(one));
+    EXPECT_EQ(GetProcAddress(a, "Two"), nullptr);
+    standin::remove_export("TEST.DLL", "One");
+    EXPECT_EQ(GetProcAddress(a, "One"), nullptr);
+    EXPECT_TRUE(FreeLibrary(a));
+    EXPECT_TRUE(FreeLibrary(b));
+    EXPECT_FALSE(FreeLibrary(a));
+    EXPECT_EQ(standin::module_load_count("TEST.DLL"), 0);
+    standin::remove_module("TEST.DLL");
+    EXPECT_EQ(LoadLibraryA("TEST.DLL"), nullptr);
+    EXPECT_EQ(LoadLibraryA("AVIFIL32.DLL"), nullptr);  // no AVI library on this machine yet
+}
+
+TEST_F(Kernel, ScriptedFailuresHitTheNthCallOnly) {
+    standin::fail_call("CreateCompatibleDC", 2);
+    HDC first = CreateCompatibleDC(nullptr);
+    HDC second = CreateCompatibleDC(nullptr);
+    HDC third = CreateCompatibleDC(nullptr);
+    EXPECT_NE(first, nullptr);
+    EXPECT_EQ(second, nullptr);
+    EXPECT_NE(third, nullptr);
+    EXPECT_EQ(standin::call_count("CreateCompatibleDC"), 3);
+    standin::fail_always("GlobalAlloc");
+    EXPECT_EQ(GlobalAlloc(GMEM_FIXED, 4), nullptr);
+    EXPECT_EQ(GlobalAlloc(GMEM_FIXED, 4), nullptr);
+    standin::clear_failures();
+    HGLOBAL mem = GlobalAlloc(GMEM_FIXED, 4);
+    EXPECT_NE(mem, nullptr);
+    GlobalFree(mem);
+    DeleteDC(first);
+    DeleteDC(third);
+}
+
+TEST_F(Kernel, KeyboardStateRoundTrips) {
+    BYTE keys[256] = {};
+    keys[0x41] = 0x80;
+    EXPECT_TRUE(SetKeyboardState(keys));
+    BYTE back[256];
+    EXPECT_TRUE(GetKeyboardState(back));
+    EXPECT_EQ(back[0x41], 0x80);
+    EXPECT_EQ(standin::keyboard_state()[0x41], 0x80);
+}
+
+std::vector<UINT> seen_messages;
+
+LRESULT CALLBACK recording_proc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+    seen_messages.push_back(msg);
+    if (msg == WM_DESTROY) PostQuitMessage(0);
+    return DefWindowProcA(hwnd, msg, w, l);
+}
+
+TEST_F(Kernel, WindowsHaveClientAreasOnTheScreenAndAMessageLoop) {
+    seen_messages.clear();
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = recording_proc;
+    wc.lpszClassName = "Recording";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    HWND hwnd = CreateWindowExA(0, "Recording", "t", WS_OVERLAPPEDWINDOW, 100, 50, 64, 32, nullptr, nullptr,
+                                nullptr, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_EQ(seen_messages.front(), static_cast<UINT>(WM_CREATE));
+    EXPECT_EQ(GetFocus(), hwnd);
+    RECT r;
+    GetClientRect(hwnd, &r);
+    EXPECT_EQ(r.right, 64);
+    EXPECT_EQ(r.bottom, 32);
+    POINT p{0, 0};
+    ClientToScreen(hwnd, &p);
+    EXPECT_EQ(p.x, 100);
+    EXPECT_EQ(p.y, 50);
+    EXPECT_EQ(standin::read_client(hwnd).size(), 64u * 32u);
+    HDC dc = GetDC(hwnd);
+    EXPECT_EQ(WindowFromDC(dc), hwnd);
+    ReleaseDC(hwnd, dc);
+
+    PostMessageA(hwnd, WM_CLOSE, 0, 0);
+    MSG msg;
+    int dispatched = 0;
+    while (GetMessageA(&msg, nullptr, 0, 0)) {
+        DispatchMessageA(&msg);
+        ++dispatched;
+    }
+    EXPECT_EQ(dispatched, 1);
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(seen_messages.back(), static_cast<UINT>(WM_DESTROY));
+    EXPECT_EQ(GetFocus(), nullptr);
+    UnregisterClassA("Recording", nullptr);
+}
+
+}  // namespace
