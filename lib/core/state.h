@@ -135,12 +135,32 @@ struct ImageBuffer {
     int32_t size = 0;
 };
 
+// The 16-bit pixel layout: byte 0 = 8 minus the green bits, byte 1 = the green bits, byte 2 = the
+// green mask. 0 at load; a reader takes byte 1 = 5 as 5-5-5 and anything else as 5-6-5.
+constexpr uint32_t kLayout565 = 0x003F0602;
+constexpr uint32_t kLayout555 = 0x001F0503;
+
+// The library's logical palette: a LOGPALETTE of 256 entries, room for a DIB header, and the
+// entries mirrored as RGBQUADs, so that header and mirror together form a BITMAPINFO.
+struct LogicalPalette {
+    WORD version = 0x300;
+    WORD count = 256;
+    PALETTEENTRY entries[256] = {};
+    unsigned char dib_header[108] = {};
+    RGBQUAD mirror[256] = {};
+};
+
 extern GraphicsState graphics;
 extern ActiveBuffer active;
 extern AviEntryPoints avi;
 extern BufferSlot buffers[kBufferSlots];
 extern ImageBuffer image_buffer;
 extern uint8_t transparency[256];
-extern HGLOBAL texture_units;  // the texture unit table, when one exists
+extern HGLOBAL texture_units;
+extern uint32_t pixel_layout16;
+extern LogicalPalette palette;
+// The pixel value of each palette index in the active direct-colour buffer: 16-bit words, or for
+// 24 and 32 bits four bytes 0, red, green, blue.
+extern uint32_t color_value_table[256];  // the texture unit table, when one exists
 
 }  // namespace kt

@@ -1,0 +1,29 @@
+// The machine's one screen: a pixel store at the display depth, on which windows' client areas
+// lie, the DirectDraw primary surface's memory, and the system palette of an 8-bit display.
+#pragma once
+
+#include "machine.h"
+
+#include <vector>
+
+namespace standin {
+
+struct Screen {
+    int width = 0;
+    int height = 0;
+    int bits = 0;   // 8, 15, 16, 24 or 32; 15 is 5-5-5 stored in 16 bits
+    int pitch = 0;  // bytes from one row to the next, top row first
+    std::vector<unsigned char> pixels;
+    PALETTEENTRY system_palette[256] = {};  // what an 8-bit screen's indices show
+};
+
+// The screen, remade whenever the display is set (contents black).
+Screen& screen();
+int bytes_per_pixel(int bits);
+
+// A screen pixel as 0x00RRGGBB, and an RGB colour as the screen stores it (nearest system palette
+// entry at 8 bits).
+uint32_t screen_pixel_rgb(int x, int y);
+uint32_t screen_value_of_rgb(uint32_t rgb);
+
+}  // namespace standin
