@@ -20,6 +20,11 @@ namespace kt {
 bool lockactivevb();    // true when the caller may touch pixels; pair with unlockactivevb
 void unlockactivevb();
 
+// DirectX variant: the surface side of the bracket. The outermost lock locks the active surface and
+// makes row 0 its locked address; a refused lock leaves the count as it was and pixels untouchable.
+bool lock_active_surface();
+void unlock_active_surface();
+
 class PixelLock {
 public:
     PixelLock() : locked_(lockactivevb()) {}

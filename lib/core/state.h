@@ -124,6 +124,7 @@ struct BufferSlot {
     int32_t height = 0;
     int32_t width = 0;
     int32_t pitch = 0;
+    int32_t palette_indices = 0;  // native 8-bit: made with a colour table of palette indices, kept for life
 };
 
 // Every image file is read and written through this buffer: the internal area unless the

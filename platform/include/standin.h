@@ -19,6 +19,11 @@ void reset();
 void set_display(int width, int height, int bits);
 int display_bits();
 
+// The system palette of an 8-bit display: the twenty static colours at 0-9 and 246-255 and black
+// between them whenever the display is set or the machine reset; RealizePalette changes 10-245.
+void set_system_palette(int first, int count, const PALETTEENTRY* entries);
+std::vector<PALETTEENTRY> system_palette();
+
 // Bit 31 of GetVersion() is clear on the NT family.
 void set_nt(bool nt);
 

@@ -353,6 +353,11 @@ typedef struct tagLOGPALETTE {
 
 HPALETTE WINAPI CreatePalette(const LOGPALETTE* palette);
 HPALETTE WINAPI SelectPalette(HDC dc, HPALETTE palette, BOOL background);
+UINT WINAPI RealizePalette(HDC dc);
+BOOL WINAPI AnimatePalette(HPALETTE palette, UINT first, UINT count, const PALETTEENTRY* entries);
+UINT WINAPI GetPaletteEntries(HPALETTE palette, UINT first, UINT count, LPPALETTEENTRY entries);
+UINT WINAPI SetPaletteEntries(HPALETTE palette, UINT first, UINT count, const PALETTEENTRY* entries);
+UINT WINAPI GetSystemPaletteEntries(HDC dc, UINT first, UINT count, LPPALETTEENTRY entries);
 
 typedef struct tagRGBQUAD {
     BYTE rgbBlue;
@@ -386,6 +391,14 @@ typedef struct tagBITMAPINFO {
 #define BI_BITFIELDS 3
 #define DIB_RGB_COLORS 0
 #define DIB_PAL_COLORS 1
+
+HBITMAP WINAPI CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
+
+#define SRCCOPY 0x00CC0020
+int WINAPI SetDIBitsToDevice(HDC dc, int xdest, int ydest, DWORD width, DWORD height, int xsrc, int ysrc,
+                             UINT start_scan, UINT scan_lines, const VOID* bits, const BITMAPINFO* info, UINT usage);
+int WINAPI StretchDIBits(HDC dc, int xdest, int ydest, int dest_width, int dest_height, int xsrc, int ysrc,
+                         int src_width, int src_height, const VOID* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
 
 #ifdef __cplusplus
 }

@@ -41,6 +41,12 @@ const char* kind_name(Kind kind) {
         case Kind::Module: return "module";
         case Kind::Surface: return "surface";
         case Kind::Other: return "other";
+        case Kind::DirectDraw: return "directdraw";
+        case Kind::Clipper: return "clipper";
+        case Kind::DDPalette: return "ddpalette";
+        case Kind::Direct3D: return "direct3d";
+        case Kind::D3DDevice: return "d3ddevice";
+        case Kind::Viewport: return "viewport";
     }
     return "other";
 }
@@ -62,7 +68,10 @@ Object* find_object(const void* handle) {
 void remove_object(const void* handle) {
     auto& objects = world().objects;
     auto it = objects.find(reinterpret_cast<uintptr_t>(handle));
-    if (it != objects.end() && !it->second->stock) objects.erase(it);
+    if (it == objects.end() || it->second->stock) return;
+    // Out of the table before it is destroyed: destroying an object may release others it holds.
+    std::unique_ptr<Object> object = std::move(it->second);
+    objects.erase(it);
 }
 
 Machine& machine() { return world().machine; }
@@ -95,6 +104,8 @@ void reset() {
     w.failures.clear();
     reset_modules();
     reset_windows();
+    reset_screen();
+    reset_directx();
 }
 
 void set_display(int width, int height, int bits) {

@@ -11,7 +11,8 @@
 
 namespace standin {
 
-enum class Kind { DC, Palette, Font, Bitmap, Brush, Window, Global, Module, Surface, Other };
+enum class Kind { DC, Palette, Font, Bitmap, Brush, Window, Global, Module, Surface, Other,
+                  DirectDraw, Clipper, DDPalette, Direct3D, D3DDevice, Viewport };
 const char* kind_name(Kind kind);
 
 struct Object {
@@ -57,5 +58,7 @@ bool register_builtin_module(const std::string& name, std::vector<Export> (*make
 // Called by reset(): each part of the stand-in that keeps machine-wide settings puts them back.
 void reset_modules();
 void reset_windows();
+void reset_screen();
+void reset_directx();
 
 }  // namespace standin

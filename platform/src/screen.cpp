@@ -36,6 +36,9 @@ Screen& screen() {
     return s;
 }
 
+// The next use remakes the screen, black, with the static colours in its system palette.
+void reset_screen() { screen().width = 0; }
+
 uint32_t screen_pixel_rgb(int x, int y) {
     Screen& s = screen();
     if (x < 0 || y < 0 || x >= s.width || y >= s.height) return 0;
@@ -55,6 +58,14 @@ uint32_t screen_pixel_rgb(int x, int y) {
         }
         default: return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16);
     }
+}
+
+void put_screen_value(int x, int y, uint32_t value) {
+    Screen& s = screen();
+    if (x < 0 || y < 0 || x >= s.width || y >= s.height) return;
+    int bytes = bytes_per_pixel(s.bits);
+    unsigned char* p = &s.pixels[static_cast<size_t>(y) * s.pitch + static_cast<size_t>(x) * bytes];
+    for (int i = 0; i < bytes; ++i) p[i] = static_cast<unsigned char>(value >> (8 * i));
 }
 
 uint32_t screen_value_of_rgb(uint32_t rgb) {

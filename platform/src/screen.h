@@ -26,4 +26,11 @@ int bytes_per_pixel(int bits);
 uint32_t screen_pixel_rgb(int x, int y);
 uint32_t screen_value_of_rgb(uint32_t rgb);
 
+// Stores a value made by screen_value_of_rgb at a screen pixel; pixels off the screen are ignored.
+void put_screen_value(int x, int y, uint32_t value);
+
+// The screen rectangle a window's client area covers (not clipped to the screen); false for a handle
+// that is not a window.
+bool client_on_screen(HWND hwnd, RECT* rect);
+
 }  // namespace standin

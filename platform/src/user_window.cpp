@@ -1,5 +1,6 @@
-// USER: window classes, windows with client areas as pixel stores, focus and the message queue.
+// USER: window classes, windows as rectangles on the screen, focus and the message queue.
 #include "gdi.h"
+#include "screen.h"
 
 #include <standin.h>
 
@@ -15,10 +16,9 @@ struct Window : Object {
     Window() : Object(kKind) {}
     WNDPROC proc = nullptr;
     std::string title;
-    RECT rect{};  // on the screen; the client area is the whole window
+    RECT rect{};  // on the screen; the client area is the whole window and its pixels are the screen's
     DWORD style = 0;
     bool needs_paint = false;
-    std::vector<uint32_t> client;  // 0x00RRGGBB, row by row from the top
 };
 
 struct Windows {
@@ -49,9 +49,21 @@ void reset_windows() {
     w.quit = false;
 }
 
-std::vector<uint32_t> read_client(HWND hwnd) {
+bool client_on_screen(HWND hwnd, RECT* rect) {
     Window* w = window(hwnd);
-    return w ? w->client : std::vector<uint32_t>{};
+    if (!w) return false;
+    *rect = w->rect;
+    return true;
+}
+
+std::vector<uint32_t> read_client(HWND hwnd) {
+    RECT r;
+    if (!client_on_screen(hwnd, &r)) return {};
+    std::vector<uint32_t> pixels;
+    pixels.reserve(static_cast<size_t>(r.right - r.left) * static_cast<size_t>(r.bottom - r.top));
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) pixels.push_back(screen_pixel_rgb(x, y));
+    return pixels;
 }
 
 }  // namespace standin
@@ -86,14 +98,16 @@ HWND WINAPI CreateWindowExA(DWORD exstyle, LPCSTR classname, LPCSTR title, DWORD
     const Machine& m = machine();
     if (x == CW_USEDEFAULT) x = 0, y = 0;
     if (width == CW_USEDEFAULT) width = m.width / 2, height = m.height / 2;
-    width = std::max(width, 0);
-    height = std::max(height, 0);
+    // Window coordinates stay within what GDI's 16-bit heritage allows, so edges never overflow.
+    x = std::clamp(x, -32768, 32767);
+    y = std::clamp(y, -32768, 32767);
+    width = std::clamp(width, 0, 32767);
+    height = std::clamp(height, 0, 32767);
     auto w = std::make_unique<Window>();
     w->proc = cls->second.lpfnWndProc;
     w->title = title ? title : "";
     w->rect = {x, y, x + width, y + height};
     w->style = style;
-    w->client.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
     WNDPROC proc = w->proc;
     HWND hwnd = to_handle<HWND>(add_object(std::move(w)));
     if (!parent) windows().focus = hwnd;  // a new top-level window takes the focus

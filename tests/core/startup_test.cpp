@@ -54,8 +54,7 @@ protected:
 
 TEST_F(Startup, ResetsTheStateTableFromADirtyState) {
     dirty_state();
-    int usage = kt_vbinit();
-    ASSERT_EQ(usage, kDirectX ? -1 : 0);  // the DirectX variant needs DirectDraw, absent here
+    ASSERT_EQ(kt_vbinit(), 0);  // windowed DirectDraw without 3D in the DirectX variant
 
     const GraphicsState& g = graphics;
     EXPECT_EQ(g.color_value, 0u);
@@ -100,16 +99,34 @@ TEST_F(Startup, ResetsTheStateTableFromADirtyState) {
     EXPECT_EQ(image_buffer.data, image_buffer.internal);
     EXPECT_EQ(image_buffer.size, 4096);
 
-    if (usage < 0) {
-        // A failed DirectDraw start-up stops before the memory DC and the AVI binding.
-        EXPECT_EQ(active.memory_dc, nullptr);
-        EXPECT_EQ(avi.module, nullptr);
-        EXPECT_EQ(active.first_bitmap, reinterpret_cast<HGDIOBJ>(0x88));
-    } else {
-        EXPECT_NE(active.memory_dc, nullptr);
-        EXPECT_EQ(active.first_bitmap, nullptr);
-        EXPECT_NE(avi.module, nullptr);
-    }
+    EXPECT_NE(active.memory_dc, nullptr);
+    EXPECT_EQ(active.first_bitmap, nullptr);
+    EXPECT_NE(avi.module, nullptr);
+}
+
+TEST_F(Startup, FailedDirectDrawStopsBeforeTheMemoryDcAndTheAviLibrary) {
+    if (!kDirectX) GTEST_SKIP() << "the native variant does not use DirectDraw";
+    standin::remove_module("DDRAW.DLL");
+    dirty_state();
+    EXPECT_EQ(kt_vbinit(), -1);
+    EXPECT_EQ(active.memory_dc, nullptr);
+    EXPECT_EQ(avi.module, nullptr);
+    EXPECT_EQ(active.first_bitmap, reinterpret_cast<HGDIOBJ>(0x88));
+    EXPECT_EQ(graphics.xbox, 1);  // the resets before the DirectDraw step have happened
+    for (auto& slot : buffers) slot.surface = 0;
+}
+
+TEST_F(Startup, StartingAgainAfterAFailedDirectDrawBringsItUp) {
+    if (!kDirectX) GTEST_SKIP() << "the native variant does not use DirectDraw";
+    standin::fail_call("IDirectDraw::CreateClipper");  // the bring-up fails after the primary surface
+    EXPECT_EQ(kt_vbinit(), -1);
+    EXPECT_EQ(kt_vbinit(), 0);
+    EXPECT_NE(active.memory_dc, nullptr);
+    EXPECT_NE(avi.module, nullptr);
+    kt_vbfin();
+    EXPECT_EQ(standin::live_objects("directdraw") + standin::live_objects("surface") +
+                  standin::live_objects("clipper"),
+              0);
 }
 
 TEST_F(Startup, BitmapInfoSizeFollowsTheDisplayDepth) {
@@ -131,16 +148,13 @@ TEST_F(Startup, NtFlagComesFromTheSystemVersion) {
     for (bool nt : {true, false}) {
         standin::set_nt(nt);
         graphics.nt = nt ? 0 : 1;
-        kt_vbinit();
-        if (!kDirectX) {
-            EXPECT_EQ(graphics.nt, nt ? 1 : 0);
-        }
+        ASSERT_EQ(kt_vbinit(), 0);
+        EXPECT_EQ(graphics.nt, nt ? 1 : 0);
         kt_vbfin();
     }
 }
 
 TEST_F(Startup, BindsTheAviLibraryByName) {
-    if (kDirectX) GTEST_SKIP() << "binding happens only once DirectDraw is up";
     standin::remove_export("AVIFIL32.DLL", "AVIStreamInfoA");
     EXPECT_EQ(kt_vbinit(), 0);
     ASSERT_NE(avi.module, nullptr);
@@ -156,19 +170,17 @@ TEST_F(Startup, BindsTheAviLibraryByName) {
 
 TEST_F(Startup, MissingAviLibraryIsNotAFailure) {
     standin::remove_module("AVIFIL32.DLL");
-    EXPECT_EQ(kt_vbinit(), kDirectX ? -1 : 0);
+    EXPECT_EQ(kt_vbinit(), 0);
     EXPECT_EQ(avi.module, nullptr);
     for (const auto& entry : avi.entries) EXPECT_EQ(entry.address, nullptr) << entry.name;
 }
 
 TEST_F(Startup, StartingTwiceKeepsOneMemoryDcAndOneAviReference) {
     int dcs_before = standin::live_objects("dc");
-    kt_vbinit();
-    kt_vbinit();
-    if (!kDirectX) {
-        EXPECT_EQ(standin::live_objects("dc"), dcs_before + 1);
-        EXPECT_EQ(standin::module_load_count("AVIFIL32.DLL"), 1);
-    }
+    EXPECT_EQ(kt_vbinit(), 0);
+    EXPECT_EQ(kt_vbinit(), 0);
+    EXPECT_EQ(standin::live_objects("dc"), dcs_before + 1);
+    EXPECT_EQ(standin::module_load_count("AVIFIL32.DLL"), 1);
     kt_vbfin();
     EXPECT_EQ(standin::live_objects("dc"), dcs_before);
     EXPECT_EQ(standin::module_load_count("AVIFIL32.DLL"), 0);

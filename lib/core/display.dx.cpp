@@ -1,0 +1,84 @@
+// Showing buffers in the window, DirectX variant: the active surface is blitted to the primary
+// surface, through the window's clipper when windowed, with a fast blit in full screen. A primary
+// surface that was lost is restored and the blit repeated, a bounded number of times.
+#include "directdraw_state.h"
+#include "display.h"
+#include "lost_primary.h"
+
+namespace {
+
+using namespace kt;
+
+// The window's client origin on the screen, from the window bound at start-up.
+POINT client_origin() {
+    dd.origin = POINT{0, 0};
+    ClientToScreen(dd.window, &dd.origin);
+    return dd.origin;
+}
+
+HRESULT blit_to_primary() {
+    return with_generation([](auto g) {
+        using Surface = typename decltype(g)::Surface;
+        dd.blitfx = DDBLTFX{};
+        dd.blitfx.dwSize = sizeof(DDBLTFX);
+        dd.blitfx.dwROP = SRCCOPY;
+        return as<Surface>(dd.primary)->Blt(&dd.dest, as<Surface>(dd.active_surface), &dd.source,
+                                            DDBLT_WAIT | DDBLT_ROP, &dd.blitfx);
+    });
+}
+
+HRESULT fast_blit_to_primary(DWORD x, DWORD y) {
+    return with_generation([&](auto g) {
+        using Surface = typename decltype(g)::Surface;
+        return as<Surface>(dd.primary)->BltFast(x, y, as<Surface>(dd.active_surface), &dd.source,
+                                                DDBLTFAST_WAIT | DDBLTFAST_NOCOLORKEY);
+    });
+}
+
+RECT rect_of(const Region& r) {
+    return RECT{static_cast<LONG>(r.minx), static_cast<LONG>(r.miny), static_cast<LONG>(r.maxx + 1),
+                static_cast<LONG>(r.maxy + 1)};
+}
+
+// A blit needs the primary surface and the active buffer's surface; without them nothing is called.
+bool can_blit() { return active.handle != -1 && dd.primary && dd.active_surface; }
+
+}  // namespace
+
+extern "C" {
+
+int KT_API kt_vbpaste(int minx, int maxx, int miny, int maxy, int x, int y) {
+    if (!can_blit()) return 0;
+    Region s{minx, maxx, miny, maxy};
+    int64_t dx = x, dy = y;
+    if (!clip_paste(&s, &dx, &dy)) return 0;
+    dd.source = rect_of(s);
+    const int64_t top = dy - (s.maxy - s.miny);
+    if (dd.fullscreen_depth != 0) {
+        // The primary surface is the screen; a position off it is refused by the blit itself.
+        const auto x_on_screen = static_cast<DWORD>(dx), y_on_screen = static_cast<DWORD>(top);
+        retry_lost([&] { return fast_blit_to_primary(x_on_screen, y_on_screen); });
+        return 0;
+    }
+    const POINT o = client_origin();
+    const Region d{dx + o.x, dx + o.x + s.width() - 1, top + o.y, dy + o.y};
+    if (!fits_32(d) || d.maxx == INT32_MAX || d.maxy == INT32_MAX) return 0;
+    dd.dest = rect_of(d);
+    retry_lost(blit_to_primary);
+    return 0;
+}
+
+int KT_API kt_vbscale(int minx, int maxx, int miny, int maxy, int dminx, int dmaxx, int dminy, int dmaxy) {
+    if (!can_blit()) return 0;
+    Region s{minx, maxx, miny, maxy}, c{dminx, dmaxx, dminy, dmaxy};
+    if (!clip_scale(&s, &c)) return 0;
+    const POINT o = client_origin();  // in full screen too
+    const Region d{c.minx + o.x, c.maxx + o.x, c.miny + o.y, c.maxy + o.y};
+    if (!fits_32(d) || d.maxx == INT32_MAX || d.maxy == INT32_MAX) return 0;
+    dd.source = rect_of(s);
+    dd.dest = rect_of(d);
+    retry_lost(blit_to_primary);
+    return 0;
+}
+
+}  // extern "C"

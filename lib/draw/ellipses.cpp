@@ -1,0 +1,76 @@
+// Ellipses and circles about the graphics position, outlines and fills, by an integer midpoint walk.
+#include "ellipse_walk.h"
+#include "raster.h"
+
+using namespace kt;
+
+namespace {
+
+template <class Emit>
+void walk(int64_t a, int64_t b, Emit&& emit) {
+    if (a <= 32767 && b <= 32767)
+        midpoint_walk<int64_t>(a, b, emit);
+    else
+        midpoint_walk<Int128>(a, b, emit);
+}
+
+}  // namespace
+
+namespace kt {
+
+void draw_ellipse(int64_t rx, int64_t ry, bool filled, const Box& clip) {
+    if (clip.empty()) return;
+    const int64_t cx = graphics.x, cy = graphics.y;
+    if (filled) {
+        // Region 1 emits a row several times with ever longer spans; only the longest is filled.
+        int64_t pending_x = -1, pending_y = 0;
+        auto flush = [&] {
+            if (pending_x < 0) return;
+            for (int64_t row : {cy - pending_y, cy + pending_y}) {
+                Box span = intersect({cx - pending_x, cx + pending_x, row, row}, clip);
+                if (!span.empty()) fill_span(row, span.minx, span.maxx);
+            }
+        };
+        walk(rx, ry, [&](int64_t x, int64_t y) {
+            if (y != pending_y) flush();
+            pending_x = x;
+            pending_y = y;
+        });
+        flush();
+        return;
+    }
+    const uint32_t pixel = current_pixel();
+    with_pixel_size([&]<int Bytes>() {
+        walk(rx, ry, [&](int64_t x, int64_t y) {
+            for (int64_t row : {cy - y, cy + y}) {
+                if (row < clip.miny || row > clip.maxy) continue;
+                const int64_t left = cx - x, right = cx + x;
+                if (right < clip.minx || left > clip.maxx) continue;
+                if (left >= clip.minx) put_pixel<Bytes>(pixel_address(left, row, Bytes), pixel);
+                if (right <= clip.maxx) put_pixel<Bytes>(pixel_address(right, row, Bytes), pixel);
+            }
+        });
+    });
+}
+
+}  // namespace kt
+
+extern "C" {
+
+int KT_API kt_ellipse(int rx, int ry) {
+    PixelLock lock;
+    if (lock && rx > 0 && ry > 0) draw_ellipse(rx, ry, false, drawing_clip());
+    return 0;
+}
+
+int KT_API kt_ellipsef(int rx, int ry) {
+    PixelLock lock;
+    if (lock && rx > 0 && ry > 0) draw_ellipse(rx, ry, true, drawing_clip());
+    return 0;
+}
+
+int KT_API kt_circle(int r) { return kt_ellipse(r, r); }
+
+int KT_API kt_circlef(int r) { return kt_ellipsef(r, r); }
+
+}  // extern "C"

@@ -1,0 +1,244 @@
+// The Direct3D device of every generation: a software rasteriser drawing the points, line lists
+// and line strips it is given in flat colour (the first vertex's colour), inside the viewport, into
+// its render target; scenes, render states, viewports and clears.
+#include "ddraw_objects.h"
+
+#include <cmath>
+
+namespace standin {
+namespace {
+
+constexpr DWORD kTLVertexFormat = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX1;
+
+RECT intersect(const RECT& a, const RECT& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+
+// Cuts a segment to a box (Liang-Barsky); false when nothing of it lies inside.
+bool clip_segment(double& x0, double& y0, double& x1, double& y1, double xmin, double xmax, double ymin, double ymax) {
+    double t0 = 0, t1 = 1;
+    const double dx = x1 - x0, dy = y1 - y0;
+    auto edge = [&](double p, double q) {
+        if (p == 0) return q >= 0;
+        double r = q / p;
+        if (p < 0) {
+            if (r > t1) return false;
+            t0 = std::max(t0, r);
+        } else {
+            if (r < t0) return false;
+            t1 = std::min(t1, r);
+        }
+        return true;
+    };
+    if (!edge(-dx, x0 - xmin) || !edge(dx, xmax - x0) || !edge(-dy, y0 - ymin) || !edge(dy, ymax - y0)) return false;
+    const double ax = x0 + t0 * dx, ay = y0 + t0 * dy, bx = x0 + t1 * dx, by = y0 + t1 * dy;
+    x0 = ax, y0 = ay, x1 = bx, y1 = by;
+    return true;
+}
+
+// Pixel x covers screen positions [x - 0.5, x + 0.5): a vertex at 10.0 lights pixel 10.
+void draw_line(const PixelStore& store, const RECT& view, const D3DTLVERTEX& a, const D3DTLVERTEX& b, uint32_t value) {
+    double x0 = a.sx, y0 = a.sy, x1 = b.sx, y1 = b.sy;
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1) ||
+        !std::isfinite(x1 - x0) || !std::isfinite(y1 - y0))
+        return;
+    if (!clip_segment(x0, y0, x1, y1, view.left - 1.0, view.right, view.top - 1.0, view.bottom)) return;
+    long ax = std::lround(x0), ay = std::lround(y0), bx = std::lround(x1), by = std::lround(y1);
+    const long dx = std::labs(bx - ax), dy = -std::labs(by - ay);
+    const long sx = ax < bx ? 1 : -1, sy = ay < by ? 1 : -1;
+    long error = dx + dy;
+    for (;;) {
+        if (ax >= view.left && ax < view.right && ay >= view.top && ay < view.bottom)
+            put_pixel(store, static_cast<int>(ax), static_cast<int>(ay), value);
+        if (ax == bx && ay == by) break;
+        long e2 = 2 * error;
+        if (e2 >= dy) error += dy, ax += sx;
+        if (e2 <= dx) error += dx, ay += sy;
+    }
+}
+
+Surface* zbuffer_of(const Surface& target) {
+    for (Surface* s : target.attached)
+        if (s->caps & DDSCAPS_ZBUFFER) return s;
+    return nullptr;
+}
+
+}  // namespace
+
+Device::Device(int g, Surface* t) : ComObject(kKind), generation(g), target(t) {
+    target->add_ref();
+    PixelStore store = target->pixels();
+    viewport7 = {0, 0, static_cast<DWORD>(store.width), static_cast<DWORD>(store.height), 0.0f, 1.0f};
+}
+
+Device::~Device() {
+    for (Viewport* v : viewports) {
+        v->device = nullptr;
+        v->release();
+    }
+    target->release();
+}
+
+HRESULT Device::QueryInterface(REFIID iid, void** object) {
+    KT_DX_ENTER("IDirect3DDevice::QueryInterface");
+    if (!object) return DDERR_INVALIDPARAMS;
+    *object = nullptr;
+    if (IsEqualGUID(iid, IID_IUnknown) || (generation == 2 && IsEqualGUID(iid, IID_IDirect3DDevice2)))
+        *object = static_cast<IDirect3DDevice2*>(this);
+    else if (generation == 3 && IsEqualGUID(iid, IID_IDirect3DDevice3))
+        *object = static_cast<IDirect3DDevice3*>(this);
+    else if (generation == 7 && IsEqualGUID(iid, IID_IDirect3DDevice7))
+        *object = static_cast<IDirect3DDevice7*>(this);
+    else
+        return E_NOINTERFACE;
+    add_ref();
+    return DD_OK;
+}
+
+ULONG Device::AddRef() {
+    enter("IDirect3DDevice::AddRef");
+    return add_ref();
+}
+
+ULONG Device::Release() {
+    enter("IDirect3DDevice::Release");
+    return release();
+}
+
+HRESULT Device::BeginScene() {
+    KT_DX_ENTER("IDirect3DDevice::BeginScene");
+    if (in_scene) return DDERR_INVALIDPARAMS;
+    if (target->lost) return DDERR_SURFACELOST;
+    in_scene = true;
+    return DD_OK;
+}
+
+HRESULT Device::EndScene() {
+    KT_DX_ENTER("IDirect3DDevice::EndScene");
+    if (!in_scene) return DDERR_INVALIDPARAMS;
+    in_scene = false;
+    return DD_OK;
+}
+
+HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
+    KT_DX_ENTER("IDirect3DDevice::SetRenderState");
+    render_states[static_cast<DWORD>(state)] = value;
+    return DD_OK;
+}
+
+HRESULT Device::add_viewport(Viewport* v) {
+    KT_DX_ENTER("IDirect3DDevice::AddViewport");
+    if (!v || v->device) return DDERR_INVALIDPARAMS;
+    v->add_ref();
+    v->device = this;
+    viewports.push_back(v);
+    return DD_OK;
+}
+
+HRESULT Device::set_current(Viewport* v) {
+    KT_DX_ENTER("IDirect3DDevice::SetCurrentViewport");
+    if (!v || v->device != this) return DDERR_INVALIDPARAMS;
+    current = v;
+    return DD_OK;
+}
+
+HRESULT Device::SetViewport(LPD3DVIEWPORT7 v) {
+    KT_DX_ENTER("IDirect3DDevice::SetViewport");
+    PixelStore store = target->pixels();
+    if (!v || v->dwWidth == 0 || v->dwHeight == 0 || uint64_t{v->dwX} + v->dwWidth > static_cast<uint64_t>(store.width) ||
+        uint64_t{v->dwY} + v->dwHeight > static_cast<uint64_t>(store.height))
+        return DDERR_INVALIDPARAMS;
+    viewport7 = *v;
+    return DD_OK;
+}
+
+HRESULT Device::GetViewport(LPD3DVIEWPORT7 v) {
+    KT_DX_ENTER("IDirect3DDevice::GetViewport");
+    if (!v) return DDERR_INVALIDPARAMS;
+    *v = viewport7;
+    return DD_OK;
+}
+
+RECT Device::view() const {
+    PixelStore store = target->pixels();
+    const RECT whole{0, 0, store.width, store.height};
+    uint64_t x = 0, y = 0, w = 0, h = 0;
+    if (generation == 7) {
+        x = viewport7.dwX, y = viewport7.dwY, w = viewport7.dwWidth, h = viewport7.dwHeight;
+    } else if (current && current->set) {
+        x = current->record.dwX, y = current->record.dwY, w = current->record.dwWidth, h = current->record.dwHeight;
+    }
+    auto limit = [](uint64_t v) { return static_cast<LONG>(std::min<uint64_t>(v, 0x7FFFFFFF)); };
+    return intersect(RECT{limit(x), limit(y), limit(x + w), limit(y + h)}, whole);
+}
+
+HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, D3DVERTEXTYPE vertex_type, LPVOID vertices, DWORD count, DWORD) {
+    KT_DX_ENTER("IDirect3DDevice::DrawPrimitive");
+    if (vertex_type != D3DVT_TLVERTEX) return DDERR_UNSUPPORTED;
+    return draw(type, vertices, count);
+}
+
+HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, DWORD vertex_format, LPVOID vertices, DWORD count, DWORD) {
+    KT_DX_ENTER("IDirect3DDevice::DrawPrimitive");
+    if (vertex_format != kTLVertexFormat) return DDERR_UNSUPPORTED;
+    return draw(type, vertices, count);
+}
+
+HRESULT Device::draw(D3DPRIMITIVETYPE type, const void* data, DWORD count) {
+    if (!data && count) return DDERR_INVALIDPARAMS;
+    if (generation != 7 && !(current && current->set)) return DDERR_INVALIDPARAMS;  // no viewport to draw in
+    if (target->lost) return DDERR_SURFACELOST;
+    if (target->busy()) return DDERR_SURFACEBUSY;
+    const auto* v = static_cast<const D3DTLVERTEX*>(data);
+    const PixelStore store = target->pixels();
+    const RECT box = view();
+    switch (type) {
+        case D3DPT_POINTLIST:
+            for (DWORD i = 0; i < count; ++i) draw_line(store, box, v[i], v[i], pixel_of_color(*target, v[i].color));
+            return DD_OK;
+        case D3DPT_LINELIST:
+            for (DWORD i = 0; i + 1 < count; i += 2)
+                draw_line(store, box, v[i], v[i + 1], pixel_of_color(*target, v[i].color));
+            return DD_OK;
+        case D3DPT_LINESTRIP:
+            for (DWORD i = 0; i + 1 < count; ++i)
+                draw_line(store, box, v[i], v[i + 1], pixel_of_color(*target, v[i].color));
+            return DD_OK;
+        default: return DDERR_UNSUPPORTED;  // this rasteriser draws points and lines
+    }
+}
+
+HRESULT Device::Clear(DWORD count, LPD3DRECT rects, DWORD flags, D3DCOLOR color, D3DVALUE z, DWORD) {
+    KT_DX_ENTER("IDirect3DDevice::Clear");
+    return clear(count, rects, flags, color, z, view());
+}
+
+HRESULT Device::clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, D3DVALUE depth, RECT box) {
+    if ((count && !rects) || (flags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER)) || !flags) return DDERR_INVALIDPARAMS;
+    Surface* z = zbuffer_of(*target);
+    if ((flags & D3DCLEAR_ZBUFFER) && !z) return DDERR_INVALIDPARAMS;
+    if (target->lost || (z && z->lost)) return DDERR_SURFACELOST;
+    if (target->busy() || (z && z->busy())) return DDERR_SURFACEBUSY;
+    PixelStore store = target->pixels();
+    box = intersect(box, RECT{0, 0, store.width, store.height});
+    std::vector<RECT> areas;
+    if (count == 0) areas.push_back(box);
+    for (DWORD i = 0; i < count; ++i) areas.push_back(intersect(box, RECT{rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2}));
+    const uint32_t value = pixel_of_color(*target, color);
+    uint32_t z_value = 0;
+    if (z) {
+        double fraction = std::isfinite(depth) ? std::clamp(static_cast<double>(depth), 0.0, 1.0) : 1.0;
+        z_value = static_cast<uint32_t>(std::llround(fraction * z->format.dwZBitMask));
+    }
+    for (const RECT& r : areas) {
+        for (LONG y = r.top; y < r.bottom; ++y) {
+            for (LONG x = r.left; x < r.right; ++x) {
+                if (flags & D3DCLEAR_TARGET) put_pixel(store, x, y, value);
+                if (flags & D3DCLEAR_ZBUFFER) put_pixel(z->pixels(), x, y, z_value);
+            }
+        }
+    }
+    return DD_OK;
+}
+
+}  // namespace standin

@@ -1,0 +1,230 @@
+// Showing buffers in the window: pastes and scales read back from the window's client area, in
+// every buffer depth, with regions reaching past the buffer and the window.
+#include <machine_fixture.h>
+
+#include <string>
+#include <vector>
+
+using namespace kt;
+
+namespace {
+
+// Colours every display shows exactly: channels of 0 and 255 survive 5- and 6-bit channels, and
+// an 8-bit display has them among its static colours.
+constexpr uint32_t kColors[8] = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0x00FFFF, 0xFF00FF, 0xFFFFFF};
+
+// The test picture: a colour index per buffer pixel, never black so that a pixel that was not
+// drawn shows.
+int picture(int x, int y) { return 1 + (x / 3 + 2 * y) % 7; }
+
+struct Depths {
+    int display;  // bits per pixel of the display, 15 for 5-5-5
+    int buffer;
+};
+
+std::string describe(const Depths& d) {
+    return "display " + std::to_string(d.display) + ", buffer " + std::to_string(d.buffer);
+}
+
+// A buffer of each depth on a display of its own depth (the DirectX variant's buffers take the
+// display's format), and the 16-bit buffer on a 5-5-5 display too.
+constexpr Depths kDepths[] = {{8, 8}, {16, 16}, {15, 16}, {24, 24}, {32, 32}};
+
+class Display : public MachineTest {
+protected:
+    static constexpr int kBufferWidth = 100, kBufferHeight = 50;
+    static constexpr int kClientWidth = 320, kClientHeight = 240;
+
+    void TearDown() override {
+        kt_vbclose();
+        kt_vbfree(-1);
+        if (palette) DeleteObject(palette);
+        palette = nullptr;
+        MachineTest::TearDown();
+    }
+
+    // Brings the library up on a display of the given depth with a palette holding the eight colours
+    // realized in the window, and opens a buffer painted with the test picture.
+    bool open_buffer(const Depths& d, int width = kBufferWidth, int height = kBufferHeight) {
+        standin::set_display(640, 480, d.display);
+        EXPECT_GE(kt_vbinit(), 0);
+        unsigned char rgb[8 * 3];
+        for (int i = 0; i < 8; ++i) {
+            rgb[3 * i] = static_cast<unsigned char>(kColors[i] >> 16);
+            rgb[3 * i + 1] = static_cast<unsigned char>(kColors[i] >> 8);
+            rgb[3 * i + 2] = static_cast<unsigned char>(kColors[i]);
+        }
+        palette = reinterpret_cast<HPALETTE>(kt_logpal(10, 8, rgb));
+        kt_realize(reinterpret_cast<intptr_t>(palette));
+        kt_vbdepth(d.buffer);
+        int handle = kt_vballoc(width, height);
+        EXPECT_GE(handle, 0) << describe(d);
+        if (handle < 0) return false;
+        EXPECT_EQ(kt_vbopen(handle), 0);
+        paint(width, height);
+        return true;
+    }
+
+    static void paint(int width, int height) {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                uint32_t c = kColors[picture(x, y)];
+                kt_setcolor(kt_maprgb(static_cast<int>(c >> 16), static_cast<int>(c >> 8 & 255),
+                                      static_cast<int>(c & 255)));
+                kt_putpixel(x, y);
+            }
+    }
+
+    // The client area expected: black except where `show` gives a colour index.
+    template <class Show>
+    static std::vector<uint32_t> expected(Show show) {
+        std::vector<uint32_t> e(kClientWidth * kClientHeight, 0);
+        for (int y = 0; y < kClientHeight; ++y)
+            for (int x = 0; x < kClientWidth; ++x)
+                if (int c = show(x, y); c >= 0) e[static_cast<size_t>(y * kClientWidth + x)] = kColors[c];
+        return e;
+    }
+
+    std::vector<uint32_t> client() const { return standin::read_client(window); }
+
+    // The transfers to the window either variant made since the call log was cleared.
+    static int transfers() {
+        int n = 0;
+        for (const char* name : {"SetDIBitsToDevice", "StretchDIBits", "IDirectDrawSurface::Blt", "IDirectDrawSurface::BltFast"})
+            n += standin::call_count(name);
+        return n;
+    }
+
+    HPALETTE palette = nullptr;
+};
+
+TEST_F(Display, PasteLandsAtTheClientPositionOfItsLowerLeftCorner) {
+    for (const Depths& d : kDepths) {
+        SCOPED_TRACE(describe(d));
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(open_buffer(d));
+        // The whole buffer with its lower-left pixel at client (10, 59): its top-left at (10, 10).
+        EXPECT_EQ(kt_vbpaste(0, 99, 0, 49, 10, 59), 0);
+        // Columns 20-39 of rows 5-14 with their lower-left pixel at (200, 100).
+        EXPECT_EQ(kt_vbpaste(20, 39, 5, 14, 200, 100), 0);
+        EXPECT_EQ(client(), expected([](int x, int y) {
+                      if (x >= 10 && x < 110 && y >= 10 && y < 60) return picture(x - 10, y - 10);
+                      if (x >= 200 && x < 220 && y >= 91 && y <= 100) return picture(x - 200 + 20, y - 91 + 5);
+                      return -1;
+                  }));
+    }
+}
+
+TEST_F(Display, ScaleStretchesTheRegionOverTheClientRectangle) {
+    for (const Depths& d : kDepths) {
+        SCOPED_TRACE(describe(d));
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(open_buffer(d));
+        // Doubled in both directions from the client origin.
+        EXPECT_EQ(kt_vbscale(0, 99, 0, 49, 0, 199, 0, 99), 0);
+        // Rows 10-19 of columns 0-59 shrunk to half their size at (240, 150).
+        EXPECT_EQ(kt_vbscale(0, 59, 10, 19, 240, 269, 150, 154), 0);
+        EXPECT_EQ(client(), expected([](int x, int y) {
+                      if (x < 200 && y < 100) return picture(x / 2, y / 2);
+                      if (x >= 240 && x < 270 && y >= 150 && y < 155) return picture((x - 240) * 2, 10 + (y - 150) * 2);
+                      return -1;
+                  }));
+    }
+}
+
+// The copy stays inside the client area: the window beside it keeps its black.
+TEST_F(Display, RegionsAreClippedAtTheWindowEdge) {
+    for (const Depths& d : kDepths) {
+        SCOPED_TRACE(describe(d));
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(open_buffer(d));
+        HWND beside = CreateWindowExA(0, "KtTestWindow", "beside", 0, 40 + kClientWidth, 30, 100, kClientHeight + 60,
+                                      nullptr, nullptr, nullptr, nullptr);
+        HWND below = CreateWindowExA(0, "KtTestWindow", "below", 0, 40, 30 + kClientHeight, kClientWidth, 60, nullptr,
+                                     nullptr, nullptr, nullptr);
+        SetFocus(window);
+        kt_vbpaste(0, 99, 0, 49, 270, 259);         // top-left at (270, 210): 50 columns and 30 rows show
+        kt_vbscale(0, 99, 0, 49, -100, 99, 0, 99);  // doubled, its left half before the client area
+        EXPECT_EQ(client(), expected([](int x, int y) {
+                      if (x >= 270 && y >= 210) return picture(x - 270, y - 210);
+                      if (x < 100 && y < 100) return picture((x + 100) / 2, y / 2);
+                      return -1;
+                  }));
+        for (HWND other : {beside, below}) {
+            std::vector<uint32_t> pixels = standin::read_client(other);
+            EXPECT_EQ(pixels, std::vector<uint32_t>(pixels.size(), 0));
+            DestroyWindow(other);
+        }
+    }
+}
+
+// Regions reaching past the buffer show the part inside it, where it would have shown.
+TEST_F(Display, RegionsAreClippedToTheBuffer) {
+    for (const Depths& d : kDepths) {
+        SCOPED_TRACE(describe(d));
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(open_buffer(d));
+        // 10 columns before and after the buffer, 5 rows above it: its lower-left corner (-10, 49)
+        // at (10, 59), so buffer pixel (0, 0) lands at (20, 10).
+        kt_vbpaste(-10, 109, -5, 49, 10, 59);
+        // Columns -50 to 99 doubled over 0-299: the buffer's part lands at 100-299. Rows 40-59
+        // over 150-189: rows 40-49 land at 150-169.
+        kt_vbscale(-50, 99, 40, 59, 0, 299, 150, 189);
+        EXPECT_EQ(client(), expected([](int x, int y) {
+                      if (x >= 20 && x < 120 && y >= 10 && y < 60) return picture(x - 20, y - 10);
+                      if (x >= 100 && x < 300 && y >= 150 && y < 170) return picture((x - 100) / 2, 40 + (y - 150) / 2);
+                      return -1;
+                  }));
+        // Nothing of the buffer at all: nothing is drawn.
+        standin::clear_calls();
+        kt_vbpaste(100, 120, 0, 10, 0, 10);
+        kt_vbscale(0, 10, -20, -1, 0, 10, 0, 10);
+        EXPECT_EQ(transfers(), 0);
+    }
+}
+
+TEST_F(Display, NoActiveBufferMakesNoCall) {
+    Depths d{32, 32};
+    ASSERT_TRUE(open_buffer(d));
+    kt_vbclose();
+    standin::clear_calls();
+    EXPECT_EQ(kt_vbpaste(0, 99, 0, 49, 10, 59), 0);
+    EXPECT_EQ(kt_vbscale(0, 99, 0, 49, 0, 199, 0, 99), 0);
+    EXPECT_EQ(standin::calls(), std::vector<std::string>{});
+    EXPECT_EQ(client(), std::vector<uint32_t>(kClientWidth * kClientHeight, 0));
+}
+
+// New palette colours reach the window with the next paste: through the realized palette on an
+// 8-bit display, through the buffer's colour table on a deeper one (native variant).
+TEST_F(Display, EightBitBufferShowsNewColoursAfterSetdacs) {
+    std::vector<Depths> cases = {{8, 8}};
+    if (!kDirectX) cases.push_back({32, 8});
+    for (const Depths& d : cases) {
+        SCOPED_TRACE(describe(d));
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(open_buffer(d));
+        kt_vbpaste(0, 99, 0, 49, 0, 49);
+        // Every palette entry showing red becomes cyan.
+        for (int i = 0; i < 256; ++i) {
+            int r, g, b;
+            kt_getrgb(i, &r, &g, &b);
+            if (r == 255 && g == 0 && b == 0) {
+                const unsigned char cyan[3] = {0, 255, 255};
+                kt_setdacs(i, 1, cyan);
+            }
+        }
+        kt_vbpaste(0, 99, 0, 49, 0, 49);
+        EXPECT_EQ(client(), expected([](int x, int y) {
+                      if (x >= 100 || y >= 50) return -1;
+                      int c = picture(x, y);
+                      return c == 1 ? 5 : c;
+                  }));
+    }
+}
+
+}  // namespace

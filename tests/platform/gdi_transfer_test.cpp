@@ -1,0 +1,302 @@
+// The stand-in's DIB transfers onto a window: every source format and colour usage, bottom-up and
+// top-down rows, bands, stretching, and clipping to the client area, on screens of every depth.
+#include <gtest/gtest.h>
+#include <standin.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Colours every screen shows exactly: the primaries are among an 8-bit screen's static colours,
+// and their channels are 0 or 255, which 5- and 6-bit channels keep.
+constexpr uint32_t kColors[8] = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0x00FFFF, 0xFF00FF, 0xFFFFFF};
+
+// A picture as rows from the top, each pixel an index into kColors.
+struct Picture {
+    int width, height;
+    std::vector<int> pixels;
+    int at(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
+};
+
+Picture sample_picture(int width, int height) {
+    Picture p{width, height, {}};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) p.pixels.push_back(1 + (x + 3 * y) % 7);
+    return p;
+}
+
+enum class Format { Pal8, Rgb8, Bitfields565, Bitfields555, Rgb24, Bitfields32, Rgb32 };
+
+struct Dib {
+    std::vector<unsigned char> info;  // header, masks or colour table
+    std::vector<unsigned char> bits;
+    UINT usage = DIB_RGB_COLORS;
+    const BITMAPINFO* bmi() const { return reinterpret_cast<const BITMAPINFO*>(info.data()); }
+};
+
+void put32(std::vector<unsigned char>& v, size_t at, uint32_t x) {
+    for (int i = 0; i < 4; ++i) v[at + i] = static_cast<unsigned char>(x >> (8 * i));
+}
+
+// Encodes the picture byte by byte as the format lays pixels out. Palette-index tables list the
+// colours in reverse so that a wrong indirection shows.
+Dib make_dib(const Picture& p, Format f, bool bottom_up) {
+    Dib d;
+    int bits = f == Format::Pal8 || f == Format::Rgb8 ? 8
+               : f == Format::Rgb24                   ? 24
+               : f == Format::Bitfields32 || f == Format::Rgb32 ? 32
+                                                      : 16;
+    bool bitfields = f == Format::Bitfields565 || f == Format::Bitfields555 || f == Format::Bitfields32;
+    d.info.assign(40 + (bits == 8 ? 1024 : bitfields ? 12 : 0), 0);
+    BITMAPINFOHEADER h{};
+    h.biSize = 40;
+    h.biWidth = p.width;
+    h.biHeight = bottom_up ? p.height : -p.height;
+    h.biPlanes = 1;
+    h.biBitCount = static_cast<WORD>(bits);
+    h.biCompression = bitfields ? BI_BITFIELDS : BI_RGB;
+    std::memcpy(d.info.data(), &h, sizeof h);
+    if (f == Format::Bitfields565) put32(d.info, 40, 0xF800), put32(d.info, 44, 0x07E0), put32(d.info, 48, 0x001F);
+    if (f == Format::Bitfields555) put32(d.info, 40, 0x7C00), put32(d.info, 44, 0x03E0), put32(d.info, 48, 0x001F);
+    if (f == Format::Bitfields32) put32(d.info, 40, 0xFF0000), put32(d.info, 44, 0xFF00), put32(d.info, 48, 0xFF);
+    if (f == Format::Rgb8)
+        for (int i = 0; i < 8; ++i) put32(d.info, 40 + 4 * static_cast<size_t>(i), kColors[7 - i]);
+    if (f == Format::Pal8) {
+        d.usage = DIB_PAL_COLORS;
+        for (int i = 0; i < 8; ++i) d.info[40 + 2 * i] = static_cast<unsigned char>(7 - i);
+    }
+    size_t pitch = (static_cast<size_t>(p.width) * bits / 8 + 3) & ~size_t{3};
+    d.bits.assign(pitch * p.height, 0xAA);
+    for (int y = 0; y < p.height; ++y) {
+        unsigned char* row = &d.bits[pitch * static_cast<size_t>(bottom_up ? p.height - 1 - y : y)];
+        for (int x = 0; x < p.width; ++x) {
+            int c = p.at(x, y);
+            uint32_t rgb = kColors[c];
+            uint32_t r = rgb >> 16, g = rgb >> 8 & 255, b = rgb & 255;
+            switch (f) {
+                case Format::Pal8:
+                case Format::Rgb8: row[x] = static_cast<unsigned char>(7 - c); break;
+                case Format::Bitfields565: {
+                    uint32_t v = (r >> 3) << 11 | (g >> 2) << 5 | b >> 3;
+                    row[2 * x] = static_cast<unsigned char>(v), row[2 * x + 1] = static_cast<unsigned char>(v >> 8);
+                    break;
+                }
+                case Format::Bitfields555: {
+                    uint32_t v = (r >> 3) << 10 | (g >> 3) << 5 | b >> 3;
+                    row[2 * x] = static_cast<unsigned char>(v), row[2 * x + 1] = static_cast<unsigned char>(v >> 8);
+                    break;
+                }
+                case Format::Rgb24:
+                    row[3 * x] = static_cast<unsigned char>(b), row[3 * x + 1] = static_cast<unsigned char>(g);
+                    row[3 * x + 2] = static_cast<unsigned char>(r);
+                    break;
+                case Format::Bitfields32:
+                case Format::Rgb32:
+                    row[4 * x] = static_cast<unsigned char>(b), row[4 * x + 1] = static_cast<unsigned char>(g);
+                    row[4 * x + 2] = static_cast<unsigned char>(r), row[4 * x + 3] = 0x5A;  // the top byte means nothing
+                    break;
+            }
+        }
+    }
+    return d;
+}
+
+LRESULT CALLBACK plain_window(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+    return DefWindowProcA(hwnd, msg, wparam, lparam);
+}
+
+class GdiTransfer : public ::testing::Test {
+protected:
+    static constexpr int kWidth = 32, kHeight = 24;
+
+    void SetUp() override { standin::reset(); }
+
+    // A window at (x, y) on a fresh screen of the given depth, with a palette of the eight colours
+    // selected into its DC for the palette-index sources.
+    void open_window(int bits, int x = 40, int y = 30) {
+        standin::set_display(640, 480, bits);
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = plain_window;
+        wc.lpszClassName = "TransferTest";
+        RegisterClassA(&wc);
+        window = CreateWindowExA(0, "TransferTest", "", 0, x, y, kWidth, kHeight, nullptr, nullptr, nullptr, nullptr);
+        neighbour = CreateWindowExA(0, "TransferTest", "", 0, x + kWidth, y, kWidth, kHeight, nullptr, nullptr,
+                                    nullptr, nullptr);
+        dc = GetDC(window);
+        std::vector<unsigned char> lp(4 + 8 * 4);
+        lp[0] = 0, lp[1] = 3, lp[2] = 8;
+        for (int i = 0; i < 8; ++i) {
+            lp[4 + 4 * i] = static_cast<unsigned char>(kColors[i] >> 16);
+            lp[5 + 4 * i] = static_cast<unsigned char>(kColors[i] >> 8);
+            lp[6 + 4 * i] = static_cast<unsigned char>(kColors[i]);
+        }
+        palette = CreatePalette(reinterpret_cast<LOGPALETTE*>(lp.data()));
+        SelectPalette(dc, palette, FALSE);
+    }
+
+    void TearDown() override {
+        if (dc) ReleaseDC(window, dc);
+        if (palette) DeleteObject(palette);
+        DestroyWindow(window);
+        DestroyWindow(neighbour);
+        UnregisterClassA("TransferTest", nullptr);
+        window = neighbour = nullptr;
+        dc = nullptr;
+        palette = nullptr;
+    }
+
+    // The client area expected: black except where `put` says.
+    template <class Put>
+    static std::vector<uint32_t> expected(Put put) {
+        std::vector<uint32_t> e(kWidth * kHeight, 0);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                int c = put(x, y);
+                if (c >= 0) e[static_cast<size_t>(y * kWidth + x)] = kColors[c];
+            }
+        return e;
+    }
+
+    HWND window = nullptr, neighbour = nullptr;
+    HDC dc = nullptr;
+    HPALETTE palette = nullptr;
+};
+
+constexpr int kScreenDepths[] = {8, 15, 16, 24, 32};
+constexpr Format kFormats[] = {Format::Pal8,  Format::Rgb8,        Format::Bitfields565, Format::Bitfields555,
+                               Format::Rgb24, Format::Bitfields32, Format::Rgb32};
+
+TEST_F(GdiTransfer, SetDIBitsToDevicePlacesTheSourceRectangleInEveryFormatAndDepth) {
+    const Picture pic = sample_picture(7, 5);
+    for (int bits : kScreenDepths)
+        for (Format f : kFormats)
+            for (bool bottom_up : {true, false}) {
+                SCOPED_TRACE(testing::Message() << "screen " << bits << " format " << static_cast<int>(f)
+                                                << (bottom_up ? " bottom-up" : " top-down"));
+                open_window(bits);
+                Dib d = make_dib(pic, f, bottom_up);
+                // Columns 2-5 and picture rows 1-3 land at client (9, 11). The source rectangle's
+                // origin row is counted from the bitmap's first stored row.
+                int ysrc = bottom_up ? pic.height - 1 - 3 : 1;
+                EXPECT_GT(SetDIBitsToDevice(dc, 9, 11, 4, 3, 2, ysrc, 0, pic.height, d.bits.data(), d.bmi(), d.usage), 0);
+                EXPECT_EQ(standin::read_client(window), expected([&](int x, int y) {
+                              return x >= 9 && x < 13 && y >= 11 && y < 14 ? pic.at(x - 9 + 2, y - 11 + 1) : -1;
+                          }));
+                TearDown();
+                SetUp();
+            }
+}
+
+TEST_F(GdiTransfer, StretchDIBitsDoublesAndShrinksByNearestNeighbour) {
+    const Picture pic = sample_picture(6, 4);
+    for (int bits : kScreenDepths)
+        for (Format f : {Format::Pal8, Format::Bitfields565, Format::Rgb24}) {
+            SCOPED_TRACE(testing::Message() << "screen " << bits << " format " << static_cast<int>(f));
+            open_window(bits);
+            SetStretchBltMode(dc, COLORONCOLOR);
+            Dib d = make_dib(pic, f, true);
+            // Picture columns 1-4, rows 0-2 (bottom-up origin row 1) doubled to 8x6 at client (3, 2).
+            EXPECT_GT(StretchDIBits(dc, 3, 2, 8, 6, 1, 1, 4, 3, d.bits.data(), d.bmi(), d.usage, SRCCOPY), 0);
+            // The whole picture shrunk to 3x2 at client (20, 15) keeps every second column and row.
+            EXPECT_GT(StretchDIBits(dc, 20, 15, 3, 2, 0, 0, 6, 4, d.bits.data(), d.bmi(), d.usage, SRCCOPY), 0);
+            EXPECT_EQ(standin::read_client(window), expected([&](int x, int y) {
+                          if (x >= 3 && x < 11 && y >= 2 && y < 8) return pic.at(1 + (x - 3) / 2, (y - 2) / 2);
+                          if (x >= 20 && x < 23 && y >= 15 && y < 17) return pic.at((x - 20) * 2, (y - 15) * 2);
+                          return -1;
+                      }));
+            TearDown();
+            SetUp();
+        }
+}
+
+TEST_F(GdiTransfer, DrawingStaysInsideTheClientAreaAndTheBitmap) {
+    const Picture pic = sample_picture(10, 8);
+    open_window(32);
+    Dib d = make_dib(pic, Format::Rgb24, true);
+    // Overhanging the right and bottom edges and the top-left corner: only the client area changes,
+    // the neighbouring window to the right stays black.
+    SetDIBitsToDevice(dc, kWidth - 4, kHeight - 3, 10, 8, 0, 0, 0, 8, d.bits.data(), d.bmi(), d.usage);
+    StretchDIBits(dc, -3, -2, 20, 16, 0, 0, 10, 8, d.bits.data(), d.bmi(), d.usage, SRCCOPY);
+    auto expect = expected([&](int x, int y) {
+        if (x < 17 && y < 14) return pic.at((x + 3) / 2, (y + 2) / 2);
+        if (x >= kWidth - 4 && y >= kHeight - 3) return pic.at(x - (kWidth - 4), y - (kHeight - 3));
+        return -1;
+    });
+    EXPECT_EQ(standin::read_client(window), expect);
+    EXPECT_EQ(standin::read_client(neighbour), std::vector<uint32_t>(kWidth * kHeight, 0));
+
+    // A source rectangle reaching past the bitmap, and a band of scan lines, draw only the pixels the
+    // bits hold: here the band is picture rows 5-6 (bottom-up lines 1-2) and only they appear.
+    TearDown();
+    SetUp();
+    open_window(32);
+    const unsigned char* band = d.bits.data() + 1 * ((10 * 3 + 3) & ~3);
+    SetDIBitsToDevice(dc, 0, 0, 14, 8, 4, 0, 1, 2, band, d.bmi(), d.usage);
+    EXPECT_EQ(standin::read_client(window),
+              expected([&](int x, int y) { return x < 6 && (y == 5 || y == 6) ? pic.at(x + 4, y) : -1; }));
+}
+
+TEST_F(GdiTransfer, WindowPartlyOffTheScreenKeepsTheVisiblePart) {
+    const Picture pic = sample_picture(kWidth, kHeight);
+    open_window(16, 640 - 10, 480 - 8);
+    Dib d = make_dib(pic, Format::Bitfields32, true);
+    SetDIBitsToDevice(dc, 0, 0, kWidth, kHeight, 0, 0, 0, kHeight, d.bits.data(), d.bmi(), d.usage);
+    // Read back through a window placed over the visible part.
+    HWND over = CreateWindowExA(0, "TransferTest", "", 0, 640 - 10, 480 - 8, 10, 8, nullptr, nullptr, nullptr, nullptr);
+    std::vector<uint32_t> want;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 10; ++x) want.push_back(kColors[pic.at(x, y)]);
+    EXPECT_EQ(standin::read_client(over), want);
+    DestroyWindow(over);
+}
+
+// Palette indices on an 8-bit screen show the system entries the palette was realized into: an
+// animated entry changes what the window shows without drawing again, even where its colour was
+// first the same as a static colour.
+TEST_F(GdiTransfer, PaletteIndicesFollowTheRealizedPaletteOnAPaletteScreen) {
+    open_window(8);
+    std::vector<unsigned char> lp(4 + 2 * 4, 0);
+    lp[1] = 3, lp[2] = 2;
+    const PALETTEENTRY entries[2] = {{128, 0, 0, PC_RESERVED}, {0, 0, 128, PC_RESERVED}};  // static colours 1 and 4
+    std::memcpy(&lp[4], entries, sizeof entries);
+    HPALETTE animated = CreatePalette(reinterpret_cast<LOGPALETTE*>(lp.data()));
+    SelectPalette(dc, animated, FALSE);
+    RealizePalette(dc);
+    // A 2x1 bitmap of indices 0 and 1 whose colour table lists the palette entries in reverse.
+    std::vector<unsigned char> info(40 + 2 * 256, 0);
+    BITMAPINFOHEADER h{40, 2, 1, 1, 8, BI_RGB, 0, 0, 0, 2, 0};
+    std::memcpy(info.data(), &h, sizeof h);
+    info[40] = 1, info[42] = 0;
+    const unsigned char bits[4] = {0, 1, 0, 0};
+    const auto* bmi = reinterpret_cast<const BITMAPINFO*>(info.data());
+    SetDIBitsToDevice(dc, 0, 0, 2, 1, 0, 0, 0, 1, bits, bmi, DIB_PAL_COLORS);
+    std::vector<uint32_t> shown = standin::read_client(window);
+    EXPECT_EQ(shown[0], 0x000080u);
+    EXPECT_EQ(shown[1], 0x800000u);
+    const PALETTEENTRY changed[2] = {{0, 255, 0, PC_RESERVED}, {255, 255, 0, PC_RESERVED}};
+    AnimatePalette(animated, 0, 2, changed);
+    shown = standin::read_client(window);
+    EXPECT_EQ(shown[0], 0xFFFF00u);
+    EXPECT_EQ(shown[1], 0x00FF00u);
+    SelectPalette(dc, palette, FALSE);
+    DeleteObject(animated);
+}
+
+TEST_F(GdiTransfer, RefusesWhatItCannotDraw) {
+    open_window(32);
+    const Picture pic = sample_picture(4, 4);
+    Dib d = make_dib(pic, Format::Rgb24, true);
+    Dib bad = d;
+    reinterpret_cast<BITMAPINFOHEADER*>(bad.info.data())->biBitCount = 12;
+    HDC memory = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(SetDIBitsToDevice(dc, 0, 0, 4, 4, 0, 0, 0, 4, nullptr, d.bmi(), d.usage), 0);
+    EXPECT_EQ(SetDIBitsToDevice(dc, 0, 0, 4, 4, 0, 0, 0, 4, bad.bits.data(), bad.bmi(), bad.usage), 0);
+    EXPECT_EQ(SetDIBitsToDevice(memory, 0, 0, 4, 4, 0, 0, 0, 4, d.bits.data(), d.bmi(), d.usage), 0);
+    EXPECT_EQ(StretchDIBits(dc, 0, 0, 4, 4, 0, 0, 4, 4, d.bits.data(), d.bmi(), d.usage, 0x00EE0086), 0);
+    EXPECT_EQ(StretchDIBits(dc, 0, 0, -4, 4, 0, 0, 4, 4, d.bits.data(), d.bmi(), d.usage, SRCCOPY), 0);
+    EXPECT_EQ(standin::read_client(window), std::vector<uint32_t>(kWidth * kHeight, 0));
+    DeleteDC(memory);
+}
+
+}  // namespace
