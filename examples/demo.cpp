@@ -1,5 +1,5 @@
 // Kestrelia demo: a window showing a virtual buffer painted with the palette and colour ramps, once
-// as it is and once scaled up. Written as a Windows program: a window class, a window whose DC the
+// as it is and once scaled up, and a second buffer with a page of drawing primitives. Written as a Windows program: a window class, a window whose DC the
 // library draws through, start-up on WM_CREATE, painting on WM_PAINT, shut-down on WM_DESTROY.
 //
 // On the stand-in machine the program runs once per display depth and writes what its window
@@ -28,12 +28,14 @@ namespace {
 constexpr const char* kClassName = "KestreliaDemo";
 constexpr const char* kTitle = "Kestrelia demo";
 constexpr int kBufferWidth = 256, kBufferHeight = 160;
+constexpr int kPageWidth = 376, kPageHeight = 148;  // the primitives page, below the ramps
 constexpr int kClientWidth = 528, kClientHeight = 332;
 
 struct Demo {
     HDC dc = nullptr;
     intptr_t palette = 0;
     int buffer = -1;
+    int page = -1;
     int depth = 0;
     bool started = false;
     std::string picture;  // where the window's picture goes
@@ -65,6 +67,55 @@ void paint_buffer() {
 #endif
 }
 
+// A page of drawing primitives: lines in a fan, a dashed frame, filled and XOR rectangles, boxes,
+// circles, ellipses and arcs, each in its own colour.
+void draw_primitives() {
+    kt_setcolorrgb(24, 24, 48);
+    kt_fillpage();
+    kt_setcolorrgb(255, 255, 255);
+    kt_move(4, 4);
+    kt_dash(kPageWidth - 5, 4, 0xF0F0);
+    kt_dash(kPageWidth - 5, kPageHeight - 5, 0xF0F0);
+    kt_dash(4, kPageHeight - 5, 0xF0F0);
+    kt_dash(4, 4, 0xF0F0);
+    for (int i = 0; i <= 8; ++i) {  // a fan of lines from the lower left
+        kt_setcolorrgb(255 - 28 * i, 28 * i, 128);
+        kt_move(12, kPageHeight - 12);
+        kt_draw(12 + 12 * i, 16);
+        kt_move(12, kPageHeight - 12);
+        kt_draw(108, kPageHeight - 12 - 12 * i);
+    }
+    kt_setcolorrgb(0, 160, 255);
+    kt_rect(124, 184, 16, 60);
+    kt_setcolorrgb(255, 160, 0);
+    kt_rectx(150, 210, 40, 84);  // XOR over the blue one where they meet
+    kt_setcolorrgb(0, 255, 96);
+    kt_boxdepth(3, 2);
+    kt_box(124, 210, 96, 132);
+    kt_boxdepth(1, 1);
+    for (int p = 0; p < 12; ++p) {  // a row of single points
+        kt_setcolorrgb(255, 255, 0);
+        kt_point(128 + 7 * p, 90);
+    }
+    kt_setcolorrgb(255, 64, 64);
+    kt_move(250, 44);
+    kt_circlef(26);
+    kt_setcolorrgb(255, 255, 255);
+    kt_circle(32);
+    kt_setcolorrgb(160, 96, 255);
+    kt_move(322, 44);
+    kt_ellipsef(36, 18);
+    kt_setcolorrgb(255, 255, 255);
+    kt_ellipse(44, 26);
+    kt_setcolorrgb(255, 200, 0);
+    kt_move(250, 110);
+    for (int r = 8; r <= 28; r += 10) kt_arc(r, 0, 2700);
+    kt_setcolorrgb(0, 220, 220);
+    kt_move(322, 110);
+    kt_ellipse(40, 20);
+    kt_arc(14, 900, 3150);
+}
+
 // Start-up: the library draws through the window's DC, with the default palette realized in it and
 // one buffer of the display's depth.
 bool start(HWND hwnd) {
@@ -77,7 +128,10 @@ bool start(HWND hwnd) {
     demo.depth = kt_colors() > 8 ? kt_colors() : 8;
     kt_vbdepth(demo.depth);
     demo.buffer = kt_vballoc(kBufferWidth, kBufferHeight);
-    if (demo.buffer < 0 || kt_vbopen(demo.buffer) != 0) return false;
+    demo.page = kt_vballoc(kPageWidth, kPageHeight);
+    if (demo.buffer < 0 || demo.page < 0 || kt_vbopen(demo.page) != 0) return false;
+    draw_primitives();
+    if (kt_vbopen(demo.buffer) != 0) return false;
     paint_buffer();
     return true;
 }
@@ -90,6 +144,9 @@ void paint(HWND hwnd) {
     kt_vbscale(0, 127, 0, 79, 8 + kBufferWidth + 8, 8 + kBufferWidth + 8 + 255, 8, 8 + 159);
     // The whole buffer shrunk to half its size.
     kt_vbscale(0, kBufferWidth - 1, 0, kBufferHeight - 1, 8, 8 + 127, 8 + kBufferHeight + 8, 8 + kBufferHeight + 8 + 79);
+    kt_vbopen(demo.page);
+    kt_vbpaste(0, kPageWidth - 1, 0, kPageHeight - 1, 144, 176 + kPageHeight - 1);
+    kt_vbopen(demo.buffer);
     EndPaint(hwnd, &ps);
 }
 

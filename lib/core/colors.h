@@ -38,6 +38,11 @@ PaletteRange palette_range(int first, int count);
 // belonging to range.first - range.skipped. The entries' flags become PC_RESERVED, or are kept.
 void store_palette_entries(const PaletteRange& range, const unsigned char* rgb, bool keep_flags);
 
+// Carries changed palette entries to the display, the active buffer and ColorValueTable, as each
+// variant shows them. whole_table: a native 8-bit buffer with RGB colours takes its whole colour
+// table, not just the changed entries.
+void publish_palette_entries(const PaletteRange& range, bool whole_table);
+
 // Recomputes ColorValueTable entries from the library palette for the active depth (16, 24 or 32
 // bits; nothing at other depths).
 void update_color_value_table(int first, int count);

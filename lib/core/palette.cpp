@@ -176,4 +176,23 @@ int KT_API kt_getrgb(int index, int* red, int* green, int* blue) {
     return 0;
 }
 
+int KT_API kt_setdacs(int first, int count, const unsigned char* rgb) {
+    const PaletteRange range = palette_range(first, count);
+    if (active.handle == -1 || range.count == 0) return 0;
+    store_palette_entries(range, rgb, false);
+    publish_palette_entries(range, true);
+    return 0;
+}
+
+// One entry, keeping its flags byte.
+int KT_API kt_setrgb(int index, int red, int green, int blue) {
+    const PaletteRange range = palette_range(index, 1);
+    if (active.handle == -1 || range.count == 0) return 0;
+    const unsigned char rgb[3] = {static_cast<unsigned char>(component(red)), static_cast<unsigned char>(component(green)),
+                                  static_cast<unsigned char>(component(blue))};
+    store_palette_entries(range, rgb, true);
+    publish_palette_entries(range, false);
+    return 0;
+}
+
 }  // extern "C"
