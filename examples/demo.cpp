@@ -1,6 +1,7 @@
-// Kestrelia demo: a window showing a virtual buffer painted with the palette and colour ramps, once
-// as it is and once scaled up, and a second buffer with a page of drawing primitives. Written as a Windows program: a window class, a window whose DC the
-// library draws through, start-up on WM_CREATE, painting on WM_PAINT, shut-down on WM_DESTROY.
+// Kestrelia demo: a window showing a virtual buffer painted with the palette and colour ramps, as it
+// is, partly scaled up and wholly scaled down, and a second buffer with a page of drawing
+// primitives. Written as a Windows program: a window class, a window whose DC the library draws
+// through, start-up on WM_CREATE, painting on WM_PAINT, shut-down on WM_DESTROY.
 //
 // On the stand-in machine the program runs once per display depth and writes what its window
 // shows to a BMP file: demo-<variant>-<depth>.bmp in the directory named on the command line.
@@ -166,6 +167,7 @@ void finish(HWND hwnd) {
 #ifndef _WIN32
 // The window's picture as a 24-bit BMP file, rows bottom-up.
 bool write_bmp(const std::string& path, const std::vector<uint32_t>& pixels, int width, int height) {
+    if (pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) return false;
     const uint32_t row_bytes = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
     const uint32_t image = row_bytes * static_cast<uint32_t>(height);
     unsigned char header[54] = {'B', 'M'};

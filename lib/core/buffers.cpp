@@ -43,7 +43,7 @@ void fill_slot(int handle, intptr_t surface, int depth, const BufferShape& shape
     slot.clip = {0, shape.width - 1, 0, height - 1};
 }
 
-void activate_slot(int handle, bool palette_indices) {
+void activate_slot(int handle, bool palette_display) {
     const BufferSlot& slot = buffers[handle];
     active.handle = handle;
     graphics.depth = slot.depth;
@@ -54,12 +54,17 @@ void activate_slot(int handle, bool palette_indices) {
     graphics.clip = slot.clip;
     active.bitmapinfo = slot.bitmapinfo;
     active.size = static_cast<int32_t>(int64_t{slot.pitch} * slot.height);
+    set_header_sizes(slot.depth, palette_display);
     const int depth = slot.depth & 0xFF;
-    const bool direct = depth == 16 || depth == 24 || depth == 32;
-    active.dib_header_size = depth == 16 || depth == 32 ? kBitmapInfoMasks : kBitmapInfoPlain;
-    active.palette_indices = !direct && palette_indices ? 1 : 0;
-    active.bitmapinfo_size = bitmapinfo_size(depth, palette_indices);
-    if (direct) rebuild_color_value_table();
+    if (depth == 16 || depth == 24 || depth == 32) rebuild_color_value_table();
+}
+
+void set_header_sizes(int depth, bool palette_display) {
+    const int low = depth & 0xFF;
+    const bool indices = low != 16 && low != 24 && low != 32 && palette_display;
+    active.dib_header_size = low == 16 || low == 32 ? kBitmapInfoMasks : kBitmapInfoPlain;
+    active.palette_indices = indices ? 1 : 0;
+    active.bitmapinfo_size = bitmapinfo_size(depth, indices);
 }
 
 }  // namespace kt
@@ -69,10 +74,7 @@ extern "C" {
 int KT_API kt_vbdepth(int depth) {
     active.new_depth = depth;
     const int low = depth & 0xFF;
-    const bool palette_indices = low != 16 && low != 24 && low != 32 && kt_colors() <= 8;
-    active.dib_header_size = low == 16 || low == 32 ? kBitmapInfoMasks : kBitmapInfoPlain;
-    active.palette_indices = palette_indices ? 1 : 0;
-    active.bitmapinfo_size = bitmapinfo_size(depth, palette_indices);
+    set_header_sizes(depth, low != 16 && low != 24 && low != 32 && kt_colors() <= 8);
     return 0;
 }
 
@@ -82,11 +84,12 @@ intptr_t KT_API kt_vbaddr(int handle) {
     return static_cast<uint32_t>(handle) < kBufferSlots ? buffers[handle].surface : 0;
 }
 
-// A new buffer's pixel bytes, rows padded to 4 bytes, with the BITMAPINFO it is made with.
+// A new buffer's pixel bytes, rows padded to 4 bytes, with the BITMAPINFO it is made with. The
+// result is a 32-bit count, so sizes too large for it wrap (unsigned) instead of overflowing.
 int KT_API kt_vbsize(int width, int height) {
-    const int64_t row = (int64_t{width} * (active.new_depth / 8) + 3) & ~int64_t{3};
-    const int64_t bytes = row * height + bitmapinfo_size(active.new_depth, active.palette_indices != 0);
-    return static_cast<int>(static_cast<uint32_t>(bytes));
+    const uint32_t row = (static_cast<uint32_t>(width) * static_cast<uint32_t>(active.new_depth / 8) + 3) & ~3u;
+    const uint32_t info = static_cast<uint32_t>(bitmapinfo_size(active.new_depth, active.palette_indices != 0));
+    return static_cast<int>(row * static_cast<uint32_t>(height) + info);
 }
 
 // The rectangle is kept inside the active buffer so that no drawing routine can reach outside it;

@@ -33,7 +33,11 @@ void fill_slot(int handle, intptr_t surface, int depth, const BufferShape& shape
 
 // Makes a slot the active buffer: its geometry, clip rectangle and BITMAPINFO, the header sizes for
 // its depth and, for direct colour, the colour value table. The row-0 address is the caller's.
-void activate_slot(int handle, bool palette_indices);
+void activate_slot(int handle, bool palette_display);
+
+// The DIB header size, BITMAPINFO size and palette-index flag for buffers of this depth (by its low
+// byte; other values count as 8): 8-bit buffers carry palette indices on a palette display.
+void set_header_sizes(int depth, bool palette_display);
 
 // The slots kt_vbfree releases for this handle: one buffer that is not active, or every buffer
 // when the handle is negative and none is active.

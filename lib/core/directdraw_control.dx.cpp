@@ -16,6 +16,14 @@ struct SurfaceDc {
 };
 SurfaceDc surface_dcs[kBufferSlots];
 
+// A buffer freed while its DC was out took the DC with it; its record must not lead to the freed
+// surface.
+bool buffer_surface(const IUnknown* surface) {
+    for (const BufferSlot& slot : buffers)
+        if (slot.surface && reinterpret_cast<const IUnknown*>(slot.surface) == surface) return true;
+    return false;
+}
+
 HRESULT flip_primary() {
     return with_generation(
         [](auto g) { return as<typename decltype(g)::Surface>(dd.primary)->Flip(nullptr, DDFLIP_WAIT); });
@@ -51,24 +59,24 @@ intptr_t KT_API kt_ddgetdc(void) {
     const HRESULT result =
         with_generation([&](auto g) { return as<typename decltype(g)::Surface>(dd.active_surface)->GetDC(&dc); });
     if (FAILED(result) || !dc) return 0;
+    // A record of the same handle is stale (its surface was freed with the DC out): it is replaced.
+    SurfaceDc* record = nullptr;
     for (SurfaceDc& s : surface_dcs)
-        if (!s.dc) {
-            s = {dc, dd.active_surface};
-            break;
-        }
+        if (s.dc == dc || (!s.dc && !record)) record = &s;
+    if (record) *record = {dc, dd.active_surface};
     ++dd.lock_count;  // pixel routines leave the surface alone while its DC is out
     return reinterpret_cast<intptr_t>(dc);
 }
 
-// The DC goes back to the surface that gave it; one the library did not give goes to the active
-// surface.
+// The DC goes back to the surface that gave it; one the library did not give, or whose buffer was
+// freed since, goes to the active surface.
 int KT_API kt_ddfreedc(intptr_t handle) {
     if (active.handle == -1) return 0;
     const auto dc = reinterpret_cast<HDC>(handle);
     IUnknown* surface = dd.active_surface;
     for (SurfaceDc& s : surface_dcs)
         if (s.dc && s.dc == dc) {
-            surface = s.surface;
+            if (buffer_surface(s.surface)) surface = s.surface;
             s = {};
             break;
         }

@@ -225,6 +225,16 @@ bool back_buffer_to_slot0() {
             back->Release();
             return false;
         }
+        // Buffer 0 is drawn on as the mode describes it: a back buffer made for another mode
+        // (objects handed over with kt_ddsetobj) would be written past its rows' ends.
+        if (dd.fullscreen_width <= 0 || dd.fullscreen_height <= 0 ||
+            desc.dwWidth < static_cast<DWORD>(dd.fullscreen_width) ||
+            desc.dwHeight < static_cast<DWORD>(dd.fullscreen_height) ||
+            desc.ddpfPixelFormat.dwRGBBitCount != static_cast<DWORD>(dd.fullscreen_depth)) {
+            dd.status = DDERR_WRONGMODE;
+            back->Release();
+            return false;
+        }
         const BufferShape shape{dd.fullscreen_width, static_cast<int32_t>(desc.lPitch)};
         fill_slot(0, reinterpret_cast<intptr_t>(static_cast<IUnknown*>(back)), dd.fullscreen_depth, shape,
                   dd.fullscreen_height);

@@ -40,6 +40,14 @@ RECT rect_of(const Region& r) {
                 static_cast<LONG>(r.maxy + 1)};
 }
 
+// A destination on the screen becomes the blit's rectangle only when its edges, one past the last
+// pixel included, fit 32 bits.
+bool set_destination(const Region& d) {
+    if (!fits_32(d) || d.maxx == INT32_MAX || d.maxy == INT32_MAX) return false;
+    dd.dest = rect_of(d);
+    return true;
+}
+
 // A blit needs the primary surface and the active buffer's surface; without them nothing is called.
 bool can_blit() { return active.handle != -1 && dd.primary && dd.active_surface; }
 
@@ -61,9 +69,7 @@ int KT_API kt_vbpaste(int minx, int maxx, int miny, int maxy, int x, int y) {
         return 0;
     }
     const POINT o = client_origin();
-    const Region d{dx + o.x, dx + o.x + s.width() - 1, top + o.y, dy + o.y};
-    if (!fits_32(d) || d.maxx == INT32_MAX || d.maxy == INT32_MAX) return 0;
-    dd.dest = rect_of(d);
+    if (!set_destination(Region{dx + o.x, dx + o.x + s.width() - 1, top + o.y, dy + o.y})) return 0;
     retry_lost(blit_to_primary);
     return 0;
 }
@@ -73,10 +79,8 @@ int KT_API kt_vbscale(int minx, int maxx, int miny, int maxy, int dminx, int dma
     Region s{minx, maxx, miny, maxy}, c{dminx, dmaxx, dminy, dmaxy};
     if (!clip_scale(&s, &c)) return 0;
     const POINT o = client_origin();  // in full screen too
-    const Region d{c.minx + o.x, c.maxx + o.x, c.miny + o.y, c.maxy + o.y};
-    if (!fits_32(d) || d.maxx == INT32_MAX || d.maxy == INT32_MAX) return 0;
+    if (!set_destination(Region{c.minx + o.x, c.maxx + o.x, c.miny + o.y, c.maxy + o.y})) return 0;
     dd.source = rect_of(s);
-    dd.dest = rect_of(d);
     retry_lost(blit_to_primary);
     return 0;
 }

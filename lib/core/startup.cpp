@@ -1,5 +1,6 @@
 // Start-up and shut-down: kt_vbinit resets the state and binds the platform libraries, kt_vbfin
 // releases what the library holds.
+#include "buffers.h"
 #include "directdraw.h"
 #include "state.h"
 
@@ -9,9 +10,6 @@ using namespace kt;
 
 namespace {
 
-constexpr int kBitmapInfoIndices = 40 + 256 * 2;  // header and 256 palette indices
-constexpr int kBitmapInfoColors = 40 + 256 * 4;   // header and 256 RGBQUAD colours
-
 void reset_state() {
     GraphicsState& g = graphics;
     g.color_index = 0;
@@ -19,8 +17,8 @@ void reset_state() {
     g.polygon_xoff = 0;
     g.polygon_yoff = 0;
     g.printer_dc = nullptr;
-    g.view.vminx = g.view.vmaxx = 0;
-    g.view.vminy = g.view.vmaxy = 0;
+    g.view.vminx = g.view.vminy = 0;  // the four minima; maxima, widths and heights stay
+    g.view.bminx = g.view.bminy = 0;
     g.x = g.y = 0;
     g.xbox = g.ybox = 1;
     g.polygon_edge = 1;

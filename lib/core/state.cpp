@@ -2,7 +2,19 @@
 
 namespace kt {
 
-GraphicsState graphics;
+namespace {
+
+// The NT flag holds from load on, before any start-up: a shut-down without a successful start-up
+// must know whether the system keeps DirectDraw loaded.
+GraphicsState initial_graphics() {
+    GraphicsState g;
+    g.nt = (GetVersion() & 0x80000000u) == 0 ? 1 : 0;
+    return g;
+}
+
+}  // namespace
+
+GraphicsState graphics = initial_graphics();
 ActiveBuffer active;
 AviEntryPoints avi;
 BufferSlot buffers[kBufferSlots];

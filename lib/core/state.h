@@ -157,11 +157,11 @@ extern AviEntryPoints avi;
 extern BufferSlot buffers[kBufferSlots];
 extern ImageBuffer image_buffer;
 extern uint8_t transparency[256];
-extern HGLOBAL texture_units;
+extern HGLOBAL texture_units;  // the texture unit table, when one exists
 extern uint32_t pixel_layout16;
 extern LogicalPalette palette;
 // The pixel value of each palette index in the active direct-colour buffer: 16-bit words, or for
 // 24 and 32 bits four bytes 0, red, green, blue.
-extern uint32_t color_value_table[256];  // the texture unit table, when one exists
+extern uint32_t color_value_table[256];
 
 }  // namespace kt

@@ -41,9 +41,6 @@ int KT_API kt_dash(int x, int y, int pattern) {
 }
 
 int KT_API kt_dashrel(int dx, int dy, int pattern) {
-    auto wrap_add = [](int32_t a, int32_t b) {
-        return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-    };
     return kt_dash(wrap_add(graphics.x, dx), wrap_add(graphics.y, dy), pattern);
 }
 

@@ -120,10 +120,6 @@ void pixel_line(int x, int y, bool xor_mode) {
     graphics.y = y;
 }
 
-int wrap_add(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-
 }  // namespace
 
 extern "C" {

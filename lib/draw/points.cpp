@@ -54,8 +54,8 @@ int KT_API kt_move(int x, int y) {
 
 // The position wraps around the 32-bit range, as the interface promises.
 int KT_API kt_moverel(int dx, int dy) {
-    graphics.x = static_cast<int32_t>(static_cast<uint32_t>(graphics.x) + static_cast<uint32_t>(dx));
-    graphics.y = static_cast<int32_t>(static_cast<uint32_t>(graphics.y) + static_cast<uint32_t>(dy));
+    graphics.x = wrap_add(graphics.x, dx);
+    graphics.y = wrap_add(graphics.y, dy);
     return 0;
 }
 

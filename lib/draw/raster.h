@@ -37,6 +37,11 @@ inline uint32_t value_pixel(int bytes) {
     return bytes >= 4 ? graphics.color_value : graphics.color_value & ((1u << (8 * bytes)) - 1);
 }
 
+// a + b wrapping around the 32-bit range, as the relative forms promise.
+inline int32_t wrap_add(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
 inline unsigned char* pixel_address(int64_t x, int64_t y, int bytes) {
     return row_address(static_cast<int>(y)) + static_cast<ptrdiff_t>(x) * bytes;
 }

@@ -65,7 +65,10 @@ int KT_API kt_vbopen(int handle) {
         HGDIOBJ previous = SelectObject(active.memory_dc, slot.bitmap);
         if (!active.first_bitmap) active.first_bitmap = previous;
     }
-    activate_slot(handle, slot.palette_indices != 0);
+    // The palette-index flag follows the display, for the buffers made next; the buffer itself keeps
+    // the colour table it was made with, and the BITMAPINFO size is that of its own block.
+    activate_slot(handle, kt_colors() <= 8);
+    active.bitmapinfo_size = bitmapinfo_size(slot.depth, slot.palette_indices != 0);
     active.row0 = reinterpret_cast<unsigned char*>(slot.surface);
     if (slot.depth == 8 && !slot.palette_indices)
         write_color_table(reinterpret_cast<unsigned char*>(slot.bitmapinfo), false);

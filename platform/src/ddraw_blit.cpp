@@ -61,8 +61,9 @@ SourceView source_view(Surface* source, Surface* dest) {
 // another size) for the pixels of dst inside clip; keyed pixels (value == key) are skipped.
 void copy_pixels(const PixelStore& from, const RECT& src, const PixelStore& to, const RECT& dst, const RECT& clip,
                  bool keyed, uint32_t key) {
-    const int64_t sw = src.right - src.left, sh = src.bottom - src.top;
-    const int64_t dw = dst.right - dst.left, dh = dst.bottom - dst.top;
+    // A clipped destination may be any rectangle a caller names: its size is taken in 64 bits.
+    const int64_t sw = int64_t{src.right} - src.left, sh = int64_t{src.bottom} - src.top;
+    const int64_t dw = int64_t{dst.right} - dst.left, dh = int64_t{dst.bottom} - dst.top;
     const int bytes = to.bytes;
     key &= value_mask(bytes);
     for (int64_t y = clip.top; y < clip.bottom; ++y) {

@@ -54,7 +54,10 @@ extern "C" {
 
 HDC WINAPI GetDC(HWND hwnd) {
     if (enter("GetDC")) return nullptr;
-    if (hwnd && !find_object(hwnd)) return nullptr;
+    if (hwnd) {
+        Object* o = find_object(hwnd);
+        if (!o || o->kind != Kind::Window) return nullptr;  // a stale or foreign handle is no window
+    }
     return new_dc(hwnd ? DeviceContext::Type::Window : DeviceContext::Type::Screen, hwnd);
 }
 

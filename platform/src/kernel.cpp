@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <new>
 #include <thread>
 
 namespace standin {
@@ -10,8 +11,8 @@ namespace {
 
 struct GlobalBlock : Object {
     static constexpr Kind kKind = Kind::Global;
-    GlobalBlock(size_t n, bool zero) : Object(kKind), size(n), bytes(new unsigned char[n ? n : 1]) {
-        if (zero) std::memset(bytes.get(), 0, n ? n : 1);
+    GlobalBlock(size_t n, bool zero) : Object(kKind), size(n), bytes(new (std::nothrow) unsigned char[n ? n : 1]) {
+        if (zero && bytes) std::memset(bytes.get(), 0, n ? n : 1);
     }
     size_t size;  // exactly what was asked for, so an overrun is an overrun
     std::unique_ptr<unsigned char[]> bytes;
@@ -47,7 +48,10 @@ void WINAPI SetLastError(DWORD code) { last_error = code; }
 
 HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes) {
     if (enter("GlobalAlloc")) return nullptr;
+    // A 32-bit Windows process has no block of 2 GiB or more; failure is a null handle, as there.
+    if (bytes > 0x7FFFFFFFu) return nullptr;
     auto block = std::make_unique<GlobalBlock>(bytes, (flags & GMEM_ZEROINIT) != 0);
+    if (!block->bytes) return nullptr;
     return to_handle<HGLOBAL>(add_object(std::move(block)));
 }
 

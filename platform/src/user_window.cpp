@@ -157,8 +157,6 @@ void WINAPI PostQuitMessage(int code) {
     windows().quit_code = code;
 }
 
-// There is no user at this machine: once the queue is empty and no window needs painting, the
-// application is told to quit, so message loops end instead of waiting forever.
 BOOL WINAPI PeekMessageA(LPMSG msg, HWND, UINT, UINT, UINT remove) {
     Windows& ws = windows();
     if (!ws.queue.empty()) {
@@ -174,6 +172,8 @@ BOOL WINAPI PeekMessageA(LPMSG msg, HWND, UINT, UINT, UINT remove) {
     return FALSE;
 }
 
+// There is no user at this machine: once no message is left (a window that needs painting has its
+// WM_PAINT queued), the application is told to quit, so message loops end instead of waiting forever.
 BOOL WINAPI GetMessageA(LPMSG msg, HWND hwnd, UINT first, UINT last) {
     if (!PeekMessageA(msg, hwnd, first, last, PM_REMOVE))
         *msg = MSG{nullptr, WM_QUIT, 0, 0, GetTickCount(), {0, 0}};

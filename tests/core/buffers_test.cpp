@@ -173,7 +173,8 @@ TEST_F(Buffers, HeaderSizesFollowTheDepthAndTheDisplay) {
     standin::set_display(640, 480, 32);
     const struct {
         int depth, width, height, bytes;
-    } sizes[] = {{24, 10, 10, 32 * 10 + 40}, {8, 10, 10, 12 * 10 + 1064}, {16, 3, 2, 8 * 2 + 108}, {32, 5, 1, 20 + 108}};
+    } sizes[] = {{24, 10, 10, 32 * 10 + 40}, {8, 10, 10, 12 * 10 + 1064}, {16, 3, 2, 8 * 2 + 108}, {32, 5, 1, 20 + 108},
+                 {32, 0x7FFFFFFF, 0x7FFFFFFF, 112}};  // a 32-bit count: too large a size wraps
     for (const auto& s : sizes) {
         kt_vbdepth(s.depth);
         EXPECT_EQ(kt_vbsize(s.width, s.height), s.bytes) << s.depth;
@@ -216,7 +217,9 @@ TEST_F(Buffers, RowsAreAddressedFromTheTopInBothVariants) {
             unsigned char* expected = start + (kDirectX ? y : 4 - y) * pitch;
             EXPECT_EQ(row_address(y), expected) << depth << "-bit row " << y;
             EXPECT_EQ(kt_getline(y), reinterpret_cast<intptr_t>(expected));
-            if (y > 0) EXPECT_EQ(row_address(y) - row_address(y - 1), row_step());
+            if (y > 0) {
+                EXPECT_EQ(row_address(y) - row_address(y - 1), row_step());
+            }
         }
         EXPECT_EQ(bytes_per_pixel(), depth / 8);
     }

@@ -100,6 +100,7 @@ TEST_F(DibBuffers, BitmapInfoIsSizedForTheDepthItDescribes) {
     kt_vbdepth(8);
     kt_vbopen(b24);
     EXPECT_EQ(active.bitmapinfo_size, 40);
+    EXPECT_EQ(kt_vbsize(4, 4), 4 * 4 + 1064);  // what the next buffer takes
     int b8 = kt_vballoc(4, 4);
     ASSERT_GE(b8, 0);
     EXPECT_EQ(GlobalSize(buffers[b8].memory), 1064u);
@@ -121,7 +122,7 @@ TEST_F(DibBuffers, EightBitBuffersKeepTheColourTableTheyWereMadeWith) {
     standin::set_display(640, 480, 32);
     kt_vbdepth(8);
     ASSERT_EQ(kt_vbopen(indexed), 0);
-    EXPECT_EQ(active.palette_indices, 1);
+    EXPECT_EQ(active.palette_indices, 0);  // the flag follows the display
     EXPECT_EQ(active.bitmapinfo_size, 552);
     EXPECT_EQ(active_color_usage(), DIB_PAL_COLORS);
     const unsigned char rgb[3] = {1, 2, 3};
@@ -134,7 +135,7 @@ TEST_F(DibBuffers, EightBitBuffersKeepTheColourTableTheyWereMadeWith) {
     standin::set_display(640, 480, 8);
     kt_vbdepth(8);
     ASSERT_EQ(kt_vbopen(coloured), 0);
-    EXPECT_EQ(active.palette_indices, 0);
+    EXPECT_EQ(active.palette_indices, 1);
     EXPECT_EQ(active.bitmapinfo_size, 1064);
     EXPECT_EQ(active_color_usage(), DIB_RGB_COLORS);
     b = block_of(coloured);
@@ -144,6 +145,12 @@ TEST_F(DibBuffers, EightBitBuffersKeepTheColourTableTheyWereMadeWith) {
     EXPECT_EQ(get32(block_of(coloured), 40 + 4 * 9), 0x00FF0000u);
     kt_setrgb(10, 0, 0, 255);
     EXPECT_EQ(get32(block_of(coloured), 40 + 4 * 10), 0x000000FFu);
+
+    // The next 8-bit buffer on this palette display is made with indices, as after kt_vbdepth(8).
+    const int next = kt_vballoc(4, 4);
+    ASSERT_GE(next, 0);
+    EXPECT_EQ(buffers[next].palette_indices, 1);
+    EXPECT_EQ(GlobalSize(buffers[next].memory), 552u);
 }
 
 TEST_F(DibBuffers, OpenBufferIsSelectedIntoTheMemoryDc) {

@@ -159,6 +159,28 @@ TEST_F(DisplayControl, DeviceContextHoldsOffPixelRoutinesAndGoesBackToItsSurface
     EXPECT_EQ(dd.lock_count, 0);
 }
 
+// A buffer freed while its DC is out takes the DC with it: giving that DC back, or a later one that
+// may carry the same handle, never reaches the freed surface.
+TEST_F(DisplayControl, DeviceContextOfAFreedBufferIsNotGivenBackThroughIt) {
+    int first = open_windowed_buffer();
+    int second = kt_vballoc(20, 20);
+    intptr_t dc = kt_ddgetdc();
+    ASSERT_NE(dc, 0);
+    kt_vbopen(second);
+    kt_vbfree(first);
+    EXPECT_EQ(kt_ddfreedc(dc), 0);
+    EXPECT_EQ(dd.lock_count, 0);
+
+    kt_vbopen(second);
+    dc = kt_ddgetdc();
+    ASSERT_NE(dc, 0);
+    kt_ddfreedc(dc);
+    EXPECT_EQ(dd.lock_count, 0);
+    dc = kt_ddgetdc();
+    EXPECT_NE(dc, 0);  // the second surface has its DC back
+    kt_ddfreedc(dc);
+}
+
 TEST_F(DisplayControl, SceneBracketOnlyOnBufferZeroWithDirect3D) {
     kt_ddsetup(640, 480, 16, kPageFlipping | kSoftware3D);
     ASSERT_EQ(kt_vbinit(), 1);
@@ -172,6 +194,14 @@ TEST_F(DisplayControl, SceneBracketOnlyOnBufferZeroWithDirect3D) {
     kt_ddframe(0);
     kt_ddframe(1);
     EXPECT_EQ(directx_calls(), "Device::BeginScene Device::EndScene");
+
+    // A usage left without its device calls nothing.
+    IUnknown* device = dd.device;
+    dd.device = nullptr;
+    standin::clear_calls();
+    EXPECT_EQ(kt_ddframe(0), 0);
+    EXPECT_EQ(directx_calls(), "");
+    dd.device = device;
 }
 
 TEST_F(DisplayControl, FullScreenShowsBuffersByFlippingAndFastBlits) {
@@ -206,6 +236,15 @@ TEST_F(DisplayControl, FullScreenShowsBuffersByFlippingAndFastBlits) {
     for (int y = 0; y < 50; ++y)
         for (int x = 0; x < 100; ++x)
             ASSERT_EQ(shown[static_cast<size_t>((10 + y) * 320 + 10 + x)], kColors[picture(x, y)]) << x << "," << y;
+
+    // A scale is placed through the window's client origin in full screen too.
+    standin::clear_calls();
+    kt_vbscale(0, 99, 0, 49, 0, 199, 0, 99);
+    EXPECT_EQ(directx_calls(), "Surface::Blt");
+    shown = standin::read_client(window);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            ASSERT_EQ(shown[static_cast<size_t>(y * 320 + x)], kColors[picture(x / 2, y / 2)]) << x << "," << y;
 
     standin::clear_calls();
     EXPECT_EQ(kt_gdiflip(), 0);

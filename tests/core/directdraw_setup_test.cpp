@@ -86,8 +86,9 @@ TEST_F(Setup, ApplyWithNothingGivenCallsNothing) {
     EXPECT_EQ(dd.window, window);
 }
 
-// An application that made its own full-screen flipping DirectDraw hands it to the library.
-TEST_F(Setup, ApplyAdoptsTheApplicationsObjects) {
+// An application that made its own full-screen flipping DirectDraw (640 by 480, 16 bits) and
+// hands the DirectDraw object and the primary surface to the library.
+void hand_over_own_objects(HWND window) {
     standin::set_display_modes({{640, 480, 16}});
     void* object = nullptr;
     ASSERT_EQ(DirectDrawCreateEx(nullptr, &object, IID_IDirectDraw7, nullptr), DD_OK);
@@ -101,10 +102,13 @@ TEST_F(Setup, ApplyAdoptsTheApplicationsObjects) {
     desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
     IDirectDrawSurface7* primary = nullptr;
     ASSERT_EQ(ddraw->CreateSurface(&desc, &primary, nullptr), DD_OK);
-
-    kt_ddsetup(640, 480, 16, 1);
     kt_ddsetobj(reinterpret_cast<intptr_t>(static_cast<IUnknown*>(ddraw)), 0);
     kt_ddsetobj(reinterpret_cast<intptr_t>(static_cast<IUnknown*>(primary)), 1);
+}
+
+TEST_F(Setup, ApplyAdoptsTheApplicationsObjects) {
+    kt_ddsetup(640, 480, 16, 1);
+    hand_over_own_objects(window);
     dd.caps_scratch.dwCaps3 = 77;  // left over from elsewhere: the lookup must not see it
     standin::clear_calls();
     EXPECT_EQ(kt_ddapply(7), 0);
@@ -121,6 +125,24 @@ TEST_F(Setup, ApplyAdoptsTheApplicationsObjects) {
     free_back_buffer();
     kt_vbfin();
     EXPECT_EQ(standin::live_directx_objects(), 0);
+}
+
+// Buffer 0 is drawn on with the width, height and depth of the kt_ddsetup mode: a back buffer of
+// another mode does not become buffer 0.
+TEST_F(Setup, ApplyRefusesABackBufferOfAnotherMode) {
+    struct Case {
+        int width, height, depth;
+    } cases[] = {{800, 600, 16}, {640, 481, 16}, {640, 480, 32}, {640, 480, 0}, {-640, 480, 16}, {0, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << "x" << c.depth);
+        kt_ddsetup(c.width, c.height, c.depth, 1);
+        hand_over_own_objects(window);
+        EXPECT_EQ(kt_ddapply(7), 0);
+        EXPECT_EQ(buffers[0].surface, 0);
+        EXPECT_EQ(kt_ddstatus(), DDERR_WRONGMODE);
+        kt_vbfin();
+        EXPECT_EQ(standin::live_directx_objects(), 0);  // the back buffer reference was let go
+    }
 }
 
 TEST_F(Setup, ApplyStopsAtAFailingCallAndKeepsItsResult) {

@@ -187,6 +187,19 @@ TEST_F(Display, RegionsAreClippedToTheBuffer) {
     }
 }
 
+// The DC handed over is where the library draws and writes text, and it stretches by deleting rows
+// and columns.
+TEST_F(Display, SetdcTakesTheWindowDcForDrawingAndText) {
+    HDC dc = GetDC(window);
+    SetStretchBltMode(dc, HALFTONE);
+    EXPECT_EQ(kt_setdc(reinterpret_cast<intptr_t>(dc)), 0);
+    EXPECT_EQ(graphics.window_dc, dc);
+    EXPECT_EQ(graphics.text_dc, dc);
+    EXPECT_EQ(GetStretchBltMode(dc), COLORONCOLOR);
+    kt_setdc(reinterpret_cast<intptr_t>(window_dc));
+    ReleaseDC(window, dc);
+}
+
 TEST_F(Display, NoActiveBufferMakesNoCall) {
     Depths d{32, 32};
     ASSERT_TRUE(open_buffer(d));

@@ -16,6 +16,10 @@ std::vector<standin::Export> avi_exports() {
     return exports;
 }
 
+// Runs before any fixture resets the state: the NT flag is the system's from load on (the
+// stand-in machine is of the NT family unless a test says otherwise).
+TEST(StateAtLoad, NtFlagComesFromTheSystemBeforeAnyStartUp) { EXPECT_EQ(graphics.nt, 1); }
+
 class Startup : public MachineTest {
 protected:
     void SetUp() override {
@@ -70,13 +74,13 @@ TEST_F(Startup, ResetsTheStateTableFromADirtyState) {
     EXPECT_EQ(g.printer_dc, nullptr);
     EXPECT_EQ(g.xjust, -1);
     EXPECT_EQ(g.yjust, -1);
-    // The four view minima are reset, the rest of the mapping is kept.
+    // The four view minima (view and buffer, x and y) are reset, the rest of the mapping is kept.
+    const ViewMapping kept = {0, 2, 0, 4, 0, 6, 0, 8, 9, 10, 11, 12};
+    EXPECT_EQ(std::memcmp(&g.view, &kept, sizeof kept), 0);
     EXPECT_EQ(g.view.vminx, 0);
-    EXPECT_EQ(g.view.vmaxx, 0);
-    EXPECT_EQ(g.view.vminy, 0);
-    EXPECT_EQ(g.view.vmaxy, 0);
-    EXPECT_EQ(g.view.bminx, 5);
-    EXPECT_EQ(g.view.bheight, 12);
+    EXPECT_EQ(g.view.bminy, 0);
+    EXPECT_EQ(g.view.vmaxy, 4);
+    EXPECT_EQ(g.view.bmaxx, 6);
     EXPECT_EQ(g.opacity, 77);
     EXPECT_EQ(g.clip.maxy, 4);
 

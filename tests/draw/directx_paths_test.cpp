@@ -111,6 +111,31 @@ TEST_F(DirectXPaths, Direct3DLineVerticesRenderStatesAndStatus) {
     EXPECT_EQ(standin::call_count("IDirect3DDevice::DrawPrimitive"), 0);
 }
 
+// The vertex colour is 0x00RRGGBB at every depth: the colour value at 24 and 32 bits, the 16-bit
+// pixel's components widened to 8 bits, and at 8 bits what the colour index shows in the palette.
+TEST_F(DirectXPaths, Direct3DLineColourAtEachDepth) {
+    struct Case {
+        int bits, colour;
+        D3DCOLOR vertex;
+    };
+    const Case cases[] = {{8, 77, 0x00123456}, {16, 0xF81F, 0x00FF00FF}, {16, 0x07E0, 0x0000FF00},
+                          {24, 0x00A1B2C3, 0x00A1B2C3}, {32, 0x00102030, 0x00102030}};
+    // A software device that renders into 8-bit surfaces too (DDBD_8 | DDBD_16 | DDBD_24 | DDBD_32).
+    standin::set_direct3d_devices({{false, 0x800 | 0x400 | 0x200 | 0x100, 0x400 | 0x200 | 0x100}});
+    for (const Case& k : cases) {
+        start_direct3d(k.bits);
+        if (k.bits == 8) kt_setrgb(77, 0x12, 0x34, 0x56);
+        kt_setcolor(k.colour);
+        kt_move(1, 2);
+        kt_draw(30, 40);
+        EXPECT_EQ(vertex_buffer_3d[0].color, k.vertex) << k.bits << " " << std::hex << k.colour;
+        EXPECT_EQ(vertex_buffer_3d[1].color, k.vertex) << k.bits << " " << std::hex << k.colour;
+        kt_vbclose();
+        free_back_buffer();
+        kt_vbfin();
+    }
+}
+
 TEST_F(DirectXPaths, PageFillsByBlitMatchTheProcessorFill) {
     ASSERT_EQ(kt_vbinit(), 0);
     for (int bits : {8, 16, 24, 32}) {
@@ -157,6 +182,12 @@ TEST_F(DirectXPaths, LostSurfaceIsRestoredAndFilledAndRetriesAreBounded) {
     EXPECT_EQ(directx_calls(),
               "Surface::Blt Surface::Restore Surface::Blt Surface::Restore Surface::Blt Surface::Restore Surface::Blt");
     standin::stay_lost(false);
+
+    // No active buffer: no blit, and nothing filled by the processor either.
+    kt_vbclose();
+    standin::clear_calls();
+    EXPECT_EQ(kt_fillpage(), 0);
+    EXPECT_EQ(directx_calls(), "");
     kt_ddsetblt(0);
     kt_vbclose();
     kt_vbfree(-1);

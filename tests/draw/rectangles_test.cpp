@@ -187,4 +187,29 @@ TEST_P(Rectangles, PageFillsCoverTheWholeBuffer) {
 
 DRAW_SUITE(Rectangles);
 
+// With no buffer active every shape routine draws nothing (the buffer last active stays clear) and
+// leaves the position alone.
+TEST_F(MachineTest, ShapesWithoutABufferDrawNothing) {
+    ASSERT_GE(kt_vbinit(), 0);
+    kt_vbdepth(32);
+    const int handle = kt_vballoc(16, 8);
+    ASSERT_EQ(kt_vbopen(handle), 0);
+    kt_erase();
+    kt_vbclose();
+    kt_setcolor(0x00FFFFFF);
+    kt_move(8, 4);
+    const unsigned char matrix[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    for (int result : {kt_rect(0, 15, 0, 7), kt_rectx(0, 15, 0, 7), kt_clprect(0, 15, 0, 7), kt_clprectx(0, 15, 0, 7),
+                       kt_drect(0, 15, 0, 7, matrix), kt_box(0, 15, 0, 7), kt_boxx(0, 15, 0, 7), kt_fillpage(),
+                       kt_erase(), kt_ellipse(5, 3), kt_ellipsef(5, 3), kt_circle(3), kt_circlef(3), kt_arc(3, 0, 3599)})
+        EXPECT_EQ(result, 0);
+    EXPECT_EQ(graphics.x, 8);
+    EXPECT_EQ(graphics.y, 4);
+    ASSERT_EQ(kt_vbopen(handle), 0);
+    PixelLock lock;
+    ASSERT_TRUE(lock);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) ASSERT_EQ(read_pixel(row_address(y) + 4 * x, 4), 0u) << x << "," << y;
+}
+
 }  // namespace

@@ -113,6 +113,30 @@ TEST_F(DirectDrawStandIn, BltStretchesFillsAndRefusesRectanglesOutside) {
     dst->Release();
 }
 
+// With a clipper any destination rectangle is accepted and cut to what is visible, however far
+// its edges lie: the stretch over it must not overflow.
+TEST_F(DirectDrawStandIn, ClippedBltTakesAnyDestinationRectangle) {
+    IDirectDrawSurface7* src = offscreen(2, 2);
+    IDirectDrawSurface7* dst = offscreen(4, 4);
+    fill(src, 0x10);
+    RECT last{1, 1, 2, 2};
+    fill(src, 0x40, &last);
+    fill(dst, 0);
+    IDirectDrawClipper* clipper = nullptr;
+    ASSERT_EQ(ddraw->CreateClipper(0, &clipper, nullptr), DD_OK);
+    ASSERT_EQ(clipper->SetHWnd(0, window), DD_OK);
+    ASSERT_EQ(dst->SetClipper(clipper), DD_OK);
+    DDBLTFX fx{};
+    fx.dwSize = 100;
+    fx.dwROP = SRCCOPY;
+    RECT huge{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};  // the visible 4 by 4 lie past its middle
+    ASSERT_EQ(dst->Blt(&huge, src, nullptr, DDBLT_ROP | DDBLT_WAIT, &fx), DD_OK);
+    EXPECT_EQ(read(dst), std::vector<uint32_t>(16, 0x40));
+    clipper->Release();
+    src->Release();
+    dst->Release();
+}
+
 TEST_F(DirectDrawStandIn, BltFastSkipsTheSourceColourKey) {
     IDirectDrawSurface7* src = offscreen(2, 1);
     IDirectDrawSurface7* dst = offscreen(3, 1);

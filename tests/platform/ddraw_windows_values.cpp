@@ -1,8 +1,8 @@
 // Compiled by the 32-bit Windows cross-compiler only (never built for this host): the stand-in's
-// DirectDraw and Direct3D declarations must carry the constant values and, on 32-bit Windows, the
-// structure layouts of the compiler's own headers. The stand-in's headers are read first, inside a
-// namespace, over the compiler's <windows.h>; their values are kept before the compiler's
-// <ddraw.h> and <d3d.h> turn the same names into macros.
+// DirectDraw and Direct3D declarations must carry the constant values, the interface identifiers
+// and, on 32-bit Windows, the structure layouts of the compiler's own headers. The stand-in's
+// headers are read first, inside a namespace, over the compiler's <windows.h>; their values are
+// kept before the compiler's <ddraw.h> and <d3d.h> turn the same names into macros.
 #include <windows.h>
 #include <unknwn.h>
 
@@ -125,8 +125,37 @@ namespace mine {
 KT_DIRECTX_CONSTANTS(KT_KEEP)
 
 #undef MAKE_DDHRESULT
+// The compiler's interface identifiers, as constants that can be compared at compile time.
+#undef DEFINE_GUID
+#define DEFINE_GUID(n, l, w1, w2, b1, b2, b3, b4, b5, b6, b7, b8) \
+    constexpr GUID windows_##n = {l, w1, w2, {b1, b2, b3, b4, b5, b6, b7, b8}};
 #include <ddraw.h>
 #include <d3d.h>
+
+constexpr bool same_guid(const GUID& a, const GUID& b) {
+    if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3) return false;
+    for (int i = 0; i < 8; ++i)
+        if (a.Data4[i] != b.Data4[i]) return false;
+    return true;
+}
+#define KT_SAME_IID(name) static_assert(same_guid(mine::name, windows_##name), #name);
+KT_SAME_IID(IID_IDirectDraw)
+KT_SAME_IID(IID_IDirectDraw2)
+KT_SAME_IID(IID_IDirectDraw4)
+KT_SAME_IID(IID_IDirectDraw7)
+KT_SAME_IID(IID_IDirectDrawSurface)
+KT_SAME_IID(IID_IDirectDrawSurface4)
+KT_SAME_IID(IID_IDirectDrawSurface7)
+KT_SAME_IID(IID_IDirectDrawPalette)
+KT_SAME_IID(IID_IDirectDrawClipper)
+KT_SAME_IID(IID_IDirect3D2)
+KT_SAME_IID(IID_IDirect3D3)
+KT_SAME_IID(IID_IDirect3D7)
+KT_SAME_IID(IID_IDirect3DDevice2)
+KT_SAME_IID(IID_IDirect3DDevice3)
+KT_SAME_IID(IID_IDirect3DDevice7)
+KT_SAME_IID(IID_IDirect3DViewport2)
+KT_SAME_IID(IID_IDirect3DViewport3)
 
 #define KT_CHECK(name) static_assert(kept_##name == static_cast<unsigned long>(name), #name);
 KT_DIRECTX_CONSTANTS(KT_CHECK)

@@ -36,6 +36,12 @@ TEST_F(Gdi, MemoryDcsAreCountedAndStaleHandlesRejected) {
     EXPECT_FALSE(DeleteDC(dc));
     EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), 0);
     EXPECT_EQ(standin::live_objects("dc"), before);
+    // A window DC is had for a window only: a DC or a stale handle names none.
+    HDC other = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(GetDC(reinterpret_cast<HWND>(other)), nullptr);
+    EXPECT_EQ(GetDC(reinterpret_cast<HWND>(dc)), nullptr);
+    DeleteDC(other);
+    EXPECT_EQ(standin::live_objects("dc"), before);
 }
 
 TEST_F(Gdi, OemFixedFontIsAFixedPitchBitmapFont) {

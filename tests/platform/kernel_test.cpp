@@ -33,6 +33,10 @@ TEST_F(Kernel, GlobalMemoryHasItsRealSizeAndIsCounted) {
     EXPECT_EQ(GlobalSize(mem), 0u);  // a stale handle is recognised, not followed
     EXPECT_EQ(GlobalFree(mem), mem);
     EXPECT_EQ(standin::live_objects("global"), before);
+
+    // A size no 32-bit process can have fails with a null handle rather than ending the program.
+    for (SIZE_T huge : {SIZE_T{0x80000000u}, ~SIZE_T{0}}) EXPECT_EQ(GlobalAlloc(GHND, huge), nullptr) << huge;
+    EXPECT_EQ(standin::live_objects("global"), before);
 }
 
 TEST_F(Kernel, ModulesLoadFromTheTableWithReferenceCounts) {
