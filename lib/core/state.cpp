@@ -24,5 +24,8 @@ HGLOBAL texture_units = nullptr;
 uint32_t pixel_layout16 = 0;
 LogicalPalette palette;
 uint32_t color_value_table[256];
+Scene3D scene;
+WorldCoordinates world;
+StrokeTextSettings stroke_text;
 
 }  // namespace kt

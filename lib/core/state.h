@@ -151,6 +151,26 @@ struct LogicalPalette {
     RGBQUAD mirror[256] = {};
 };
 
+// World coordinates: doubles with y growing upward, mapped onto the whole active buffer.
+struct WorldCoordinates {
+    double minx = 0.0, maxx = 0.0, miny = 0.0, maxy = 0.0;  // extents
+    double x = 0.0, y = 0.0;                                  // world position
+};
+
+// Stroke text: horizontal stretch, capital height in world units, baseline angle in radians.
+struct StrokeTextSettings {
+    double ratio = 0.0;
+    double size = 0.0;
+    double angle = 0.0;
+};
+
+// The 3D scene: one viewer and one object per process, kept across kt_vbinit. Its fields come in
+// this order; the 3D engine adds those after the two distances.
+struct Scene3D {
+    double far_distance = 1000.0;
+    double near_distance = 1.0;
+};
+
 extern GraphicsState graphics;
 extern ActiveBuffer active;
 extern AviEntryPoints avi;
@@ -163,5 +183,8 @@ extern LogicalPalette palette;
 // The pixel value of each palette index in the active direct-colour buffer: 16-bit words, or for
 // 24 and 32 bits four bytes 0, red, green, blue.
 extern uint32_t color_value_table[256];
+extern Scene3D scene;
+extern WorldCoordinates world;
+extern StrokeTextSettings stroke_text;
 
 }  // namespace kt

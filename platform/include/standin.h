@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,5 +59,83 @@ HGDIOBJ selected_font(HDC dc);
 
 // A window's client area read back as 0x00RRGGBB pixels, row by row from the top.
 std::vector<uint32_t> read_client(HWND hwnd);
+
+// The tick clock. No real time passes: GetTickCount reads a count that moves on by the step after
+// every read (default 1 ms, never 0, so busy waits end) and Sleep moves it on by the time asked.
+void set_tick_count(DWORD now);
+DWORD tick_count();  // what the built-in clock's next read returns
+void set_tick_step(DWORD milliseconds);
+// GetTickCount returns what the source gives instead; an empty source puts the built-in clock back.
+void set_tick_source(std::function<DWORD()> source);
+
+// A key goes down or up: the top bit of its asynchronous state (GetAsyncKeyState) and of the
+// thread's keyboard state (GetKeyboardState). A left or right shift, control or alt key moves the
+// plain one with it.
+void press_key(int vk, bool down = true);
+// MapVirtualKeyA's answers for a scan code: vk for MAPVK_VSC_TO_VK, vk_ex for MAPVK_VSC_TO_VK_EX.
+// Default: a US keyboard's set-1 codes, extended keys as 0xE0nn.
+void set_scan_code(UINT scan, UINT vk, UINT vk_ex);
+
+// The mouse (SM_MOUSEPRESENT) and the system cursor size (SM_CXCURSOR, SM_CYCURSOR). Default:
+// present, 32x32, the cursor at the middle of the screen, free, display count 0.
+void set_mouse(bool present, int cursor_width = 32, int cursor_height = 32);
+HCURSOR current_cursor();
+int cursor_display_count();  // ShowCursor's count; the cursor shows while it is at least 0
+// What CreateCursor was given, for a live cursor.
+struct CursorImage {
+    HINSTANCE instance;
+    int hotx, hoty, width, height;
+    std::vector<unsigned char> and_plane, xor_plane;  // rows of (width + 15) / 16 * 2 bytes
+};
+bool cursor_image(HCURSOR cursor, CursorImage* image);
+
+// Display settings: ChangeDisplaySettingsA and EnumDisplaySettingsA work over the machine's display
+// modes (set_display_modes in standin_directx.h). Each ChangeDisplaySettingsA call is recorded.
+struct DisplayChange {
+    bool restore;  // called without a mode: back to the registry's
+    int width, height, bits;
+    DWORD flags;
+    LONG result;
+};
+std::vector<DisplayChange> display_changes();
+
+// The default printer. Default: present, named "Stand-in Printer" on "LPT1:", 816 x 1056 pixels
+// on a page of 216 x 279 millimetres, able to stretch DIBs. Its DCs (CreateDCA with its name) draw
+// onto pages that start white.
+struct PrinterSettings {
+    std::string name = "Stand-in Printer";
+    std::string port = "LPT1:";
+    int width = 816, height = 1056;  // HORZRES, VERTRES
+    int width_mm = 216, height_mm = 279;  // HORZSIZE, VERTSIZE
+    bool stretch_dib = true;  // RC_STRETCHDIB in RASTERCAPS
+};
+void set_default_printer(const PrinterSettings& printer);
+void remove_default_printer();  // no default printer until set_default_printer or reset
+
+// What was printed: pages as 0x00RRGGBB pixels row by row from the top.
+struct PrintedPage {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + x]; }
+};
+struct PrintedDocument {
+    std::string printer;
+    std::vector<PrintedPage> pages;
+};
+// Documents ended with EndDoc since the last reset, oldest first. A document whose DC is deleted
+// before EndDoc never prints.
+std::vector<PrintedDocument> printed_documents();
+
+// The clipboard. Data set on it belongs to it: global memory blocks, and GDI objects for CF_BITMAP
+// and CF_PALETTE, freed when it is emptied (or the machine reset).
+void hold_clipboard(bool held);  // another program has it open: OpenClipboard fails
+bool clipboard_open();  // open by this program
+std::vector<UINT> clipboard_formats();
+// The bytes of the global block held in a format; empty when there is none.
+std::vector<unsigned char> clipboard_bytes(UINT format);
+// Puts bytes on the clipboard in a format as another program would, replacing what it held there.
+void set_clipboard_bytes(UINT format, const std::vector<unsigned char>& bytes);
+// The entries of the palette held as CF_PALETTE; empty when there is none.
+std::vector<PALETTEENTRY> clipboard_palette();
 
 }  // namespace standin

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <standin.h>
+#include <unknwn.h>
 #include <windows.h>
 
 #include <string>
@@ -21,7 +22,8 @@ namespace standin {
 // "IDirectDraw4", "IDirectDraw7", "IDirect3D2", "IDirect3D3", "IDirect3D7". All are granted by default.
 void grant_interface(const std::string& name, bool granted);
 
-// Full-screen display modes SetDisplayMode accepts. A 16-bit mode is 5-6-5 unless rgb555 is set.
+// The machine's display modes: those SetDisplayMode and ChangeDisplaySettingsA accept and
+// EnumDisplaySettingsA lists, in this order. A 16-bit mode is 5-6-5 unless rgb555 is set.
 // Default: 640x480, 800x600 and 1024x768 at 8, 16, 24 and 32 bits.
 struct DisplayMode {
     int width;
@@ -57,6 +59,10 @@ void stay_lost(bool lost);
 // The cooperative level last set on a DirectDraw object, and its window.
 unsigned long cooperative_level();
 HWND cooperative_window();
+
+// The value a Direct3D device's render state was last set to; -1 when it was never set (or the
+// device is not one of the stand-in's).
+long render_state(IUnknown* device, unsigned long state);
 
 // DirectDraw and Direct3D objects alive now (live_objects counts them by kind too: "directdraw",
 // "surface", "clipper", "ddpalette", "direct3d", "d3ddevice", "viewport").

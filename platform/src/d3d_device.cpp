@@ -1,6 +1,8 @@
 // The Direct3D device of every generation: a software rasteriser drawing the points, line lists
-// and line strips it is given in flat colour (the first vertex's colour), inside the viewport, into
+// and line strips it is given in flat colour (the first vertex's colour), and triangle lists and
+// fans in flat or Gouraud colour under the cull mode (d3d_triangles.h), inside the viewport, into
 // its render target; scenes, render states, viewports and clears.
+#include "d3d_triangles.h"
 #include "ddraw_objects.h"
 
 #include <cmath>
@@ -204,7 +206,27 @@ HRESULT Device::draw(D3DPRIMITIVETYPE type, const void* data, DWORD count) {
             for (DWORD i = 0; i + 1 < count; ++i)
                 draw_line(store, box, v[i], v[i + 1], pixel_of_color(*target, v[i].color));
             return DD_OK;
-        default: return DDERR_UNSUPPORTED;  // this rasteriser draws points and lines
+        case D3DPT_TRIANGLELIST:
+        case D3DPT_TRIANGLEFAN: {
+            // D3D's defaults where the caller set nothing: counter-clockwise culled, Gouraud shading.
+            auto state = [&](DWORD key, DWORD fallback) {
+                auto found = render_states.find(key);
+                return found == render_states.end() ? fallback : found->second;
+            };
+            const DWORD cull = state(D3DRENDERSTATE_CULLMODE, D3DCULL_CCW);
+            const bool gouraud = state(D3DRENDERSTATE_SHADEMODE, D3DSHADE_GOURAUD) != D3DSHADE_FLAT;
+            // Fan triangles are (0, i, i + 1), list triangles (3i, 3i + 1, 3i + 2); flat shading
+            // takes the colour of each triangle's first vertex.
+            if (type == D3DPT_TRIANGLEFAN) {
+                for (DWORD i = 1; i + 1 < count; ++i)
+                    draw_triangle(*target, box, v[0], v[i], v[i + 1], cull, gouraud, v[0].color);
+            } else {
+                for (DWORD i = 0; i + 2 < count; i += 3)
+                    draw_triangle(*target, box, v[i], v[i + 1], v[i + 2], cull, gouraud, v[i].color);
+            }
+            return DD_OK;
+        }
+        default: return DDERR_UNSUPPORTED;  // this rasteriser draws points, lines and triangles
     }
 }
 

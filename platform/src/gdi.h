@@ -48,7 +48,7 @@ struct Bitmap : Object {
 
 struct DeviceContext : Object {
     static constexpr Kind kKind = Kind::DC;
-    enum class Type { Screen, Window, Memory, Surface };
+    enum class Type { Screen, Window, Memory, Surface, Printer };
     explicit DeviceContext(Type t) : Object(kKind), type(t) {}
     Type type;
     HWND window = nullptr;  // window DCs
@@ -57,6 +57,11 @@ struct DeviceContext : Object {
     HGDIOBJ palette = nullptr;
     int stretch_mode = BLACKONWHITE;
     uintptr_t surface = 0;  // surface DCs: the DirectDraw surface's object, see surface_dc_pixels
+    // Text: what a new DC starts with on Windows (black on white, opaque, left and top aligned).
+    COLORREF text_color = 0;
+    COLORREF bk_color = 0xFFFFFF;
+    int bk_mode = OPAQUE;
+    UINT text_align = 0;
 };
 
 // The pixels a surface DC draws into, looked up afresh on every use (the screen behind a primary
@@ -78,6 +83,11 @@ struct Palette : Object {
     std::vector<PALETTEENTRY> entries;
     std::vector<BYTE> system_index;  // where RealizePalette put each entry in an 8-bit system palette
 };
+
+// Printer DCs (printer_dc.cpp): a printer DC's device capabilities, and the page it draws on now
+// (null between pages, or for any other DC).
+int printer_caps(const DeviceContext& dc, int index);
+PrintedPage* printer_page(HDC dc);
 
 HGDIOBJ default_bitmap();  // the 1x1 monochrome bitmap every new memory DC holds
 HGDIOBJ system_font();

@@ -84,7 +84,9 @@ BOOL WINAPI DeleteDC(HDC hdc) {
 }
 
 int WINAPI GetDeviceCaps(HDC hdc, int index) {
-    if (!find<DeviceContext>(hdc)) return 0;
+    const DeviceContext* dc = find<DeviceContext>(hdc);
+    if (!dc) return 0;
+    if (dc->type == DeviceContext::Type::Printer) return printer_caps(*dc, index);
     const Machine& m = machine();
     bool palette = m.bits <= 8;
     switch (index) {

@@ -1,6 +1,7 @@
 // GDI: device-independent bitmaps drawn onto a window or the screen (SetDIBitsToDevice, and
-// StretchDIBits with nearest-neighbour stretching). The destination is clipped to the DC's client
-// area and to the screen; source pixels outside the bitmap are never read.
+// StretchDIBits with nearest-neighbour stretching), and by StretchDIBits onto a printer's page. The
+// destination is clipped to the DC's client area and to the screen, or to the page; source pixels
+// outside the bitmap are never read.
 #include "gdi.h"
 #include "screen.h"
 
@@ -13,8 +14,11 @@ namespace {
 // A source bitmap, read through its BITMAPINFO, whose pixels are turned into screen values.
 class DibSource {
 public:
-    // The bits hold scan_count rows from first_scan on, numbered in the bitmap's own order.
-    DibSource(HDC hdc, const BITMAPINFO* bmi, const void* bits, UINT usage, int64_t first_scan, int64_t scan_count) {
+    // The bits hold scan_count rows from first_scan on, numbered in the bitmap's own order. With rgb
+    // set, pixels come out as 0x00RRGGBB rather than as screen values (for pages, which hold colours).
+    DibSource(HDC hdc, const BITMAPINFO* bmi, const void* bits, UINT usage, int64_t first_scan, int64_t scan_count,
+              bool rgb = false)
+        : rgb_(rgb) {
         if (!bits || !parse_dib(bmi, usage, hdc, &format_)) return;
         height_ = format_.height;
         first_scan_ = std::clamp<int64_t>(first_scan, 0, height_);
@@ -32,6 +36,10 @@ public:
     int64_t top_of(int64_t origin_row, int64_t rows) const {
         return format_.bottom_up ? height_ - origin_row - rows : origin_row;
     }
+
+    // The same for StretchDIBits, which counts the source rectangle from the bitmap's lower-left
+    // corner whichever way its rows are stored.
+    int64_t top_of_stretch(int64_t origin_row, int64_t rows) const { return height_ - origin_row - rows; }
 
     // The screen value of pixel (x, y), y counted from the top of the whole bitmap; false where the
     // bits hold no such pixel.
@@ -51,6 +59,7 @@ public:
 private:
     // Screen values of an 8-bit screen are found by searching the system palette: remembered per colour.
     uint32_t of_rgb(uint32_t rgb) {
+        if (rgb_) return rgb;
         if (screen().bits != 8) return screen_value_of_rgb(rgb);
         auto [it, fresh] = cache_.try_emplace(rgb, 0);
         if (fresh) it->second = screen_value_of_rgb(rgb);
@@ -63,7 +72,7 @@ private:
         for (size_t i = 0; i < 256; ++i) index_table_[i] = of_rgb(i < format_.colors.size() ? format_.colors[i] : 0);
         DeviceContext* dc = find<DeviceContext>(hdc);
         Palette* palette = dc ? find<Palette>(dc->palette) : nullptr;
-        if (usage != DIB_PAL_COLORS || screen().bits != 8 || !palette ||
+        if (rgb_ || usage != DIB_PAL_COLORS || screen().bits != 8 || !palette ||
             palette->system_index.size() != palette->entries.size())
             return;
         const auto* table = reinterpret_cast<const unsigned char*>(bmi) + bmi->bmiHeader.biSize;
@@ -73,6 +82,7 @@ private:
         }
     }
 
+    bool rgb_ = false;
     bool valid_ = false;
     DibFormat format_;  // its height is the number of rows the bits hold
     int64_t height_ = 0, first_scan_ = 0;
@@ -110,9 +120,11 @@ bool destination_of(HDC hdc, Destination* d) {
 }
 
 // Draws the source rectangle of sw x sh pixels at (xsrc, top_row), top_row counted from the top,
-// onto dw x dh destination pixels at client (xdest, ydest), deleting or repeating rows and columns.
+// onto dw x dh destination pixels at client (xdest, ydest), deleting or repeating rows and columns;
+// put(x, y, value) stores each pixel kept (on the screen unless said otherwise).
+template <class Put>
 void draw(DibSource& source, const Destination& d, int64_t xdest, int64_t ydest, int64_t dw, int64_t dh,
-          int64_t xsrc, int64_t top_row, int64_t sw, int64_t sh) {
+          int64_t xsrc, int64_t top_row, int64_t sw, int64_t sh, Put put) {
     int64_t x0 = d.origin_x + xdest, y0 = d.origin_y + ydest;
     int64_t first_col = std::max<int64_t>(0, d.left - x0), last_col = std::min(dw, d.right - x0);
     int64_t first_line = std::max<int64_t>(0, d.top - y0), last_line = std::min(dh, d.bottom - y0);
@@ -120,10 +132,28 @@ void draw(DibSource& source, const Destination& d, int64_t xdest, int64_t ydest,
         int64_t row = top_row + j * sh / dh;
         for (int64_t i = first_col; i < last_col; ++i) {
             uint32_t value;
-            if (source.screen_value(xsrc + i * sw / dw, row, &value))
-                put_screen_value(static_cast<int>(x0 + i), static_cast<int>(y0 + j), value);
+            if (source.screen_value(xsrc + i * sw / dw, row, &value)) put(x0 + i, y0 + j, value);
         }
     }
+}
+
+void put_on_screen(int64_t x, int64_t y, uint32_t value) {
+    put_screen_value(static_cast<int>(x), static_cast<int>(y), value);
+}
+
+// StretchDIBits onto the page a printer DC is drawing on; nothing between pages.
+int stretch_onto_page(PrintedPage& page, HDC hdc, int xdest, int ydest, int dest_width, int dest_height, int xsrc,
+                      int ysrc, int src_width, int src_height, const VOID* bits, const BITMAPINFO* bmi, UINT usage) {
+    DibSource source(hdc, bmi, bits, usage, 0, INT32_MAX, true);
+    if (!source.valid()) return 0;
+    Destination d;
+    d.right = page.width;
+    d.bottom = page.height;
+    draw(source, d, xdest, ydest, dest_width, dest_height, xsrc, source.top_of_stretch(ysrc, src_height), src_width,
+         src_height, [&](int64_t x, int64_t y, uint32_t rgb) {
+             page.pixels[static_cast<size_t>(y) * static_cast<size_t>(page.width) + static_cast<size_t>(x)] = rgb;
+         });
+    return src_height;
 }
 
 }  // namespace
@@ -140,7 +170,7 @@ int WINAPI SetDIBitsToDevice(HDC hdc, int xdest, int ydest, DWORD width, DWORD h
     if (!destination_of(hdc, &d)) return 0;
     DibSource source(hdc, bmi, bits, usage, start_scan, scan_lines);
     if (!source.valid()) return 0;
-    draw(source, d, xdest, ydest, width, height, xsrc, source.top_of(ysrc, height), width, height);
+    draw(source, d, xdest, ydest, width, height, xsrc, source.top_of(ysrc, height), width, height, put_on_screen);
     return static_cast<int>(std::min<int64_t>(scan_lines, source.height()));
 }
 
@@ -152,11 +182,14 @@ int WINAPI StretchDIBits(HDC hdc, int xdest, int ydest, int dest_width, int dest
     enter("StretchDIBits");
     Destination d;
     if (rop != SRCCOPY || dest_width <= 0 || dest_height <= 0 || src_width <= 0 || src_height <= 0) return 0;
+    if (PrintedPage* page = printer_page(hdc))
+        return stretch_onto_page(*page, hdc, xdest, ydest, dest_width, dest_height, xsrc, ysrc, src_width, src_height,
+                                 bits, bmi, usage);
     if (!destination_of(hdc, &d)) return 0;
     DibSource source(hdc, bmi, bits, usage, 0, INT32_MAX);
     if (!source.valid()) return 0;
-    draw(source, d, xdest, ydest, dest_width, dest_height, xsrc, source.top_of(ysrc, src_height), src_width,
-         src_height);
+    draw(source, d, xdest, ydest, dest_width, dest_height, xsrc, source.top_of_stretch(ysrc, src_height), src_width,
+         src_height, put_on_screen);
     return src_height;
 }
 

@@ -1,10 +1,8 @@
-// KERNEL: system version, clock, last error, global memory.
+// KERNEL: system version, last error, global memory (the clock is in tick_clock.cpp).
 #include "machine.h"
 
-#include <chrono>
 #include <cstring>
 #include <new>
-#include <thread>
 
 namespace standin {
 namespace {
@@ -33,14 +31,6 @@ DWORD WINAPI GetVersion(void) {
     // 4.0 build 1381 on NT; 4.10 with bit 31 set on the 95 family.
     return machine().nt ? 0x05650004u : 0xC0000A04u;
 }
-
-DWORD WINAPI GetTickCount(void) {
-    using namespace std::chrono;
-    static const auto start = steady_clock::now();
-    return static_cast<DWORD>(duration_cast<milliseconds>(steady_clock::now() - start).count());
-}
-
-void WINAPI Sleep(DWORD milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
 DWORD WINAPI GetLastError(void) { return last_error; }
 

@@ -47,6 +47,7 @@ const char* kind_name(Kind kind) {
         case Kind::Direct3D: return "direct3d";
         case Kind::D3DDevice: return "d3ddevice";
         case Kind::Viewport: return "viewport";
+        case Kind::Cursor: return "cursor";
     }
     return "other";
 }
@@ -106,6 +107,11 @@ void reset() {
     reset_windows();
     reset_screen();
     reset_directx();
+    reset_clock();
+    reset_input();
+    reset_display_settings();
+    reset_printers();
+    reset_clipboard();
 }
 
 void set_display(int width, int height, int bits) {

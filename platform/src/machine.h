@@ -12,7 +12,7 @@
 namespace standin {
 
 enum class Kind { DC, Palette, Font, Bitmap, Brush, Window, Global, Module, Surface, Other,
-                  DirectDraw, Clipper, DDPalette, Direct3D, D3DDevice, Viewport };
+                  DirectDraw, Clipper, DDPalette, Direct3D, D3DDevice, Viewport, Cursor };
 const char* kind_name(Kind kind);
 
 struct Object {
@@ -60,5 +60,10 @@ void reset_modules();
 void reset_windows();
 void reset_screen();
 void reset_directx();
+void reset_clock();
+void reset_input();
+void reset_display_settings();
+void reset_printers();
+void reset_clipboard();
 
 }  // namespace standin

@@ -19,6 +19,7 @@ struct Window : Object {
     RECT rect{};  // on the screen; the client area is the whole window and its pixels are the screen's
     DWORD style = 0;
     bool needs_paint = false;
+    HINSTANCE instance = nullptr;  // as CreateWindowExA was given it
 };
 
 struct Windows {
@@ -108,6 +109,7 @@ HWND WINAPI CreateWindowExA(DWORD exstyle, LPCSTR classname, LPCSTR title, DWORD
     w->title = title ? title : "";
     w->rect = {x, y, x + width, y + height};
     w->style = style;
+    w->instance = instance;
     WNDPROC proc = w->proc;
     HWND hwnd = to_handle<HWND>(add_object(std::move(w)));
     if (!parent) windows().focus = hwnd;  // a new top-level window takes the focus
@@ -272,6 +274,13 @@ HWND WINAPI GetActiveWindow(void) { return GetFocus(); }
 HWND WINAPI WindowFromDC(HDC hdc) {
     DeviceContext* dc = find<DeviceContext>(hdc);
     return dc ? dc->window : nullptr;
+}
+
+// Of a window's longs, only its instance is kept; any other index or a stale handle gives 0.
+LONG_PTR WINAPI GetWindowLongPtrA(HWND hwnd, int index) {
+    Window* w = window(hwnd);
+    if (!w || index != GWLP_HINSTANCE) return 0;
+    return reinterpret_cast<LONG_PTR>(w->instance);
 }
 
 }  // extern "C"

@@ -1,0 +1,18 @@
+// The software device's triangle rasteriser.
+#pragma once
+
+#include "ddraw_objects.h"
+
+namespace standin {
+
+// Fills triangle a, b, c into the target inside view. Pixel (x, y) is the screen point (x, y), as
+// for lines; it is covered when that point lies inside the triangle, or on an edge that is a top
+// edge (horizontal, the triangle below it) or a left edge (the triangle right of it), so that
+// triangles sharing an edge cover each pixel on it once. Triangles whose vertices run
+// counter-clockwise on the screen are dropped under cull mode CCW, clockwise ones under CW;
+// triangles without area draw nothing. Colour: flat, the colour of `flat`; or Gouraud, each
+// component interpolated linearly over the triangle and rounded to nearest.
+void draw_triangle(Surface& target, const RECT& view, const D3DTLVERTEX& a, const D3DTLVERTEX& b,
+                   const D3DTLVERTEX& c, DWORD cull_mode, bool gouraud, D3DCOLOR flat);
+
+}  // namespace standin

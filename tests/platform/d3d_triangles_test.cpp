@@ -1,0 +1,156 @@
+// The software Direct3D device's triangles: the top-left rule at pixel positions, the cull mode,
+// flat and Gouraud colour, and the viewport.
+#include <d3d.h>
+#include <ddraw.h>
+#include <gtest/gtest.h>
+#include <standin.h>
+#include <standin_directx.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr DWORD kFormat = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX1;
+constexpr int kSize = 16;
+
+class DeviceTriangles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        standin::reset();
+        void* object = nullptr;
+        ASSERT_EQ(DirectDrawCreateEx(nullptr, &object, IID_IDirectDraw7, nullptr), DD_OK);
+        ddraw = static_cast<IDirectDraw7*>(object);
+        DDSURFACEDESC2 d{};
+        d.dwSize = 124;
+        d.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+        d.dwWidth = kSize;
+        d.dwHeight = kSize;
+        d.ddsCaps.dwCaps = DDSCAPS_3DDEVICE | DDSCAPS_SYSTEMMEMORY;
+        ASSERT_EQ(ddraw->CreateSurface(&d, &target, nullptr), DD_OK);  // the display's 32-bit format
+        ASSERT_EQ(ddraw->QueryInterface(IID_IDirect3D7, reinterpret_cast<void**>(&d3d)), DD_OK);
+        ASSERT_EQ(d3d->CreateDevice(standin::direct3d_device_guid(0), target, &device), DD_OK);
+    }
+
+    void TearDown() override {
+        device->Release();
+        d3d->Release();
+        target->Release();
+        ddraw->Release();
+        EXPECT_EQ(standin::live_directx_objects(), 0);
+    }
+
+    std::vector<uint32_t> pixels() {
+        DDSURFACEDESC2 d{};
+        d.dwSize = 124;
+        std::vector<uint32_t> out;
+        if (target->Lock(nullptr, &d, DDLOCK_WAIT, nullptr) != DD_OK) return out;
+        for (DWORD y = 0; y < d.dwHeight; ++y)
+            for (DWORD x = 0; x < d.dwWidth; ++x) {
+                uint32_t v;
+                std::memcpy(&v, static_cast<unsigned char*>(d.lpSurface) + y * d.lPitch + x * 4, 4);
+                out.push_back(v);
+            }
+        target->Unlock(nullptr);
+        return out;
+    }
+
+    void erase() {
+        DDBLTFX fx{};
+        fx.dwSize = 100;
+        ASSERT_EQ(target->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx), DD_OK);
+    }
+
+    HRESULT draw(D3DPRIMITIVETYPE type, std::vector<D3DTLVERTEX> v) {
+        return device->DrawPrimitive(type, kFormat, v.data(), static_cast<DWORD>(v.size()), 0);
+    }
+
+    static D3DTLVERTEX at(float x, float y, D3DCOLOR colour = 0x00FFFFFF) { return {x, y, 0, 1, colour, 0, 0, 0}; }
+
+    IDirectDraw7* ddraw = nullptr;
+    IDirectDrawSurface7* target = nullptr;
+    IDirect3D7* d3d = nullptr;
+    IDirect3DDevice7* device = nullptr;
+};
+
+// Pixel (x, y) is the point (x, y): inside, or on a top or left edge. So the triangle (0,0),
+// (10,0), (0,10) has rows 0 to 9 with x 0 to 9 - row, and two triangles sharing a diagonal tile a
+// square without gap or overlap.
+TEST_F(DeviceTriangles, TopLeftRuleAtPixelPositions) {
+    device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+    ASSERT_EQ(draw(D3DPT_TRIANGLEFAN, {at(0, 0), at(10, 0), at(0, 10)}), DD_OK);
+    std::vector<uint32_t> p = pixels();
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            ASSERT_EQ(p[y * kSize + x], y < 10 && x <= 9 - y ? 0xFFFFFFu : 0u) << x << "," << y;
+
+    // Two triangles of a list over the square 2..12 x 3..13, in opposite windings, each in its own colour.
+    erase();
+    ASSERT_EQ(draw(D3DPT_TRIANGLELIST, {at(2, 3, 0xFF), at(12, 3, 0xFF), at(12, 13, 0xFF), at(2, 3, 0xFF00),
+                                        at(2, 13, 0xFF00), at(12, 13, 0xFF00)}),
+              DD_OK);
+    p = pixels();
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            uint32_t want = 0;
+            if (x >= 2 && x < 12 && y >= 3 && y < 13) want = x - 2 >= y - 3 + 1 ? 0xFFu : 0xFF00u;
+            if (x >= 2 && x < 12 && y >= 3 && y < 13 && x - 2 == y - 3) want = 0xFFu;  // the diagonal is the upper triangle's left edge
+            ASSERT_EQ(p[y * kSize + x], want) << x << "," << y;
+        }
+}
+
+// Counter-clockwise on the screen is dropped under CCW, the default; clockwise under CW.
+TEST_F(DeviceTriangles, CullModeDropsOneWinding) {
+    const std::vector<D3DTLVERTEX> cw = {at(0, 0), at(8, 0), at(0, 8)}, ccw = {at(0, 0), at(0, 8), at(8, 0)};
+    struct Case {
+        DWORD cull;  // 0: not set
+        bool cw_drawn, ccw_drawn;
+    };
+    for (const Case& c : {Case{0, true, false}, Case{D3DCULL_CCW, true, false}, Case{D3DCULL_CW, false, true},
+                          Case{D3DCULL_NONE, true, true}}) {
+        if (c.cull) device->SetRenderState(D3DRENDERSTATE_CULLMODE, c.cull);
+        for (bool clockwise : {true, false}) {
+            erase();
+            ASSERT_EQ(draw(D3DPT_TRIANGLEFAN, clockwise ? cw : ccw), DD_OK);
+            EXPECT_EQ(pixels()[kSize + 1] != 0, clockwise ? c.cw_drawn : c.ccw_drawn) << c.cull << " " << clockwise;
+        }
+    }
+}
+
+// Gouraud (the default) interpolates each component and meets the vertex colours at the vertices;
+// flat takes the first vertex's colour for the whole triangle.
+TEST_F(DeviceTriangles, GouraudAndFlatColour) {
+    ASSERT_EQ(draw(D3DPT_TRIANGLEFAN, {at(0, 0, 0x00FF0000), at(15, 0, 0x0000FF00), at(0, 15, 0x000000FF)}), DD_OK);
+    std::vector<uint32_t> p = pixels();
+    EXPECT_EQ(p[0], 0x00FF0000u);
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x + y < 15; ++x) {
+            auto want = [&](double w) { return static_cast<uint32_t>(std::lround(255 * w)); };
+            const uint32_t v = want((15.0 - x - y) / 15) << 16 | want(x / 15.0) << 8 | want(y / 15.0);
+            ASSERT_EQ(p[y * kSize + x], v) << x << "," << y;
+        }
+    device->SetRenderState(D3DRENDERSTATE_SHADEMODE, D3DSHADE_FLAT);
+    erase();
+    ASSERT_EQ(draw(D3DPT_TRIANGLEFAN, {at(0, 0, 0x00123456), at(15, 0, 0x0000FF00), at(0, 15, 0x000000FF),
+                                       at(-15, 0, 0)}),
+              DD_OK);
+    p = pixels();
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x + y < 15; ++x) ASSERT_EQ(p[y * kSize + x], 0x00123456u);
+}
+
+// Pixels outside the viewport stay untouched; vertices far off or not numbers cost nothing.
+TEST_F(DeviceTriangles, ViewportAndFarVertices) {
+    D3DVIEWPORT7 view{2, 3, 5, 4, 0.0f, 1.0f};  // columns 2-6, rows 3-6
+    ASSERT_EQ(device->SetViewport(&view), DD_OK);
+    ASSERT_EQ(draw(D3DPT_TRIANGLEFAN, {at(-1e30f, -1e30f), at(1e30f, -1e30f), at(1e30f, 1e30f), at(-1e30f, 1e30f)}),
+              DD_OK);
+    ASSERT_EQ(draw(D3DPT_TRIANGLEFAN, {at(NAN, 0), at(5, 0), at(0, 5)}), DD_OK);
+    const std::vector<uint32_t> p = pixels();
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            ASSERT_EQ(p[y * kSize + x], x >= 2 && x <= 6 && y >= 3 && y <= 6 ? 0xFFFFFFu : 0u) << x << "," << y;
+}
+
+}  // namespace
