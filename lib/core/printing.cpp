@@ -79,26 +79,29 @@ bool to_printer_pixels(int v, int units, const PageAxis& axis, int64_t* out) {
 }
 
 // The active buffer's DIB header, built at the end of the palette's header area so that at 8 bits
-// the palette mirror after it is its colour table. Rows are top-down in the DirectX variant.
+// the palette mirror after it is its colour table. The rows it describes are bottom-up in both
+// variants: the source rectangle of StretchDIBits is then counted from the lower-left corner beyond
+// doubt, where top-down rows would leave that to how the system treats them.
 const BITMAPINFO* print_header() {
     const int depth = graphics.depth & 0xFF;
     const DibHeaderShape shape = dib_header_shape(depth);
     unsigned char* info = palette.dib_header + sizeof palette.dib_header - shape.total;
     std::memset(info, 0, static_cast<size_t>(shape.total));
-    write_dib_header(info, shape, depth, graphics.width, kDirectX ? -graphics.height : graphics.height);
+    write_dib_header(info, shape, depth, graphics.width, graphics.height);
     return reinterpret_cast<const BITMAPINFO*>(info);
 }
 
-// The buffer's pixels as the header describes them: rows of exactly width times bytes per pixel.
-// A surface whose rows are further apart is copied into such rows, in the same order.
+// The buffer's pixels as the header describes them: bottom-up rows padded to 4 bytes. The native
+// buffer is already such a DIB; a surface's top-down rows, as far apart as its pitch, are copied.
 const unsigned char* print_bits(std::unique_ptr<unsigned char[]>* copy) {
     const size_t row = static_cast<size_t>(graphics.width) * static_cast<size_t>(bytes_per_pixel());
-    if (static_cast<size_t>(active.pitch) == row) return active.row0;
+    const size_t stride = (row + 3) & ~size_t{3};
+    if (!kDirectX && static_cast<size_t>(active.pitch) == stride) return active.row0;
     const size_t rows = static_cast<size_t>(graphics.height);
-    copy->reset(new (std::nothrow) unsigned char[row * rows]);
+    copy->reset(new (std::nothrow) unsigned char[stride * rows]());
     if (!*copy) return nullptr;
     for (size_t r = 0; r < rows; ++r)
-        std::memcpy(copy->get() + r * row, active.row0 + static_cast<ptrdiff_t>(r) * active.pitch, row);
+        std::memcpy(copy->get() + r * stride, row_address(static_cast<int>(rows - 1 - r)), row);
     return copy->get();
 }
 

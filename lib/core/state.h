@@ -27,11 +27,11 @@ struct MouseRecord {
     uint8_t shown = 0;
 };
 
-// Client-to-buffer view mapping: view and buffer extents with their widths and heights.
+// Client-to-buffer view mapping: the view rectangle and its width and height, then the buffer
+// region and its width and height, in this order.
 struct ViewMapping {
-    int32_t vminx = 0, vmaxx = 0, vminy = 0, vmaxy = 0;
-    int32_t bminx = 0, bmaxx = 0, bminy = 0, bmaxy = 0;
-    int32_t vwidth = 0, vheight = 0, bwidth = 0, bheight = 0;
+    int32_t vminx = 0, vmaxx = 0, vminy = 0, vmaxy = 0, vwidth = 0, vheight = 0;
+    int32_t bminx = 0, bmaxx = 0, bminy = 0, bmaxy = 0, bwidth = 0, bheight = 0;
 };
 
 // Current drawing attributes.

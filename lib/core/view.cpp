@@ -37,6 +37,14 @@ ClientSize focus_client() {
     return {int64_t{r.right} - r.left, int64_t{r.bottom} - r.top};
 }
 
+// One axis of the view mapping; the buffer minimum when the view extent is 0. Every term fits in
+// 64 bits: |value - vmin| < 2^32 and |bextent| <= 2^31 hold the product, and so the quotient, to
+// at most 2^63 - 2^31 in magnitude, which leaves room for adding the buffer minimum.
+int32_t view_to_buffer(int32_t value, int32_t vmin, int32_t vextent, int32_t bmin, int32_t bextent) {
+    if (vextent == 0) return bmin;
+    return saturate((int64_t{value} - vmin) * bextent / vextent + bmin);
+}
+
 // A view or buffer extent as the mapping stores it: maximum - minimum + 1 in 32 bits.
 int32_t extent(int32_t min, int32_t max) {
     return static_cast<int32_t>(static_cast<uint32_t>(max) - static_cast<uint32_t>(min) + 1u);
@@ -53,14 +61,12 @@ int KT_API kt_yvb(int y) { return scale(y, graphics.height, focus_client().heigh
 
 int KT_API kt_xview(int x) {
     const ViewMapping& v = graphics.view;
-    if (v.vwidth == 0) return v.bminx;
-    return saturate((int64_t{x} - v.vminx) * v.bwidth / v.vwidth + v.bminx);
+    return view_to_buffer(x, v.vminx, v.vwidth, v.bminx, v.bwidth);
 }
 
 int KT_API kt_yview(int y) {
     const ViewMapping& v = graphics.view;
-    if (v.vheight == 0) return v.bminy;
-    return saturate((int64_t{y} - v.vminy) * v.bheight / v.vheight + v.bminy);
+    return view_to_buffer(y, v.vminy, v.vheight, v.bminy, v.bheight);
 }
 
 int KT_API kt_setview(int vminx, int vmaxx, int vminy, int vmaxy, int bminx, int bmaxx, int bminy, int bmaxy) {

@@ -49,10 +49,7 @@ void direct3d_polygon_outline(const int* xy, int count) {
 }
 
 void direct3d_gouraud_fill(const int* xy, const unsigned char* rgb, int count) {
-    auto colour = [&](int i) {
-        const unsigned char* c = rgb + 3 * static_cast<size_t>(i);
-        return static_cast<D3DCOLOR>((DWORD{c[0]} << 16) | (DWORD{c[1]} << 8) | c[2]);
-    };
+    auto colour = [&](int i) { return triplet_colour(rgb, i); };
     auto send = [](int n) {
         return with_generation([&](auto g) {
             using G = decltype(g);

@@ -14,6 +14,7 @@
 #include "../core/state.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace kt {
 
@@ -38,6 +39,12 @@ void send_fan_pieces(int count, Vertex&& vertex, Send&& send) {
         for (int i = 2; i < n; ++i) vertex(i, next + i - 2);
         if (!send(n)) return;
     }
+}
+
+// The vertex colour of vertex i's red, green and blue bytes.
+inline D3DCOLOR triplet_colour(const unsigned char* rgb, int i) {
+    const unsigned char* c = rgb + 3 * static_cast<size_t>(i);
+    return static_cast<D3DCOLOR>((DWORD{c[0]} << 16) | (DWORD{c[1]} << 8) | c[2]);
 }
 
 // kt_polyfill's fan in the current colour, culling off around it.

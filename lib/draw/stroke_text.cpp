@@ -17,8 +17,8 @@ constexpr double kRadiansPerDegree = 0.017453277777777776;
 constexpr double kUnderlineDepth = 0.3;
 
 // World units per font unit, and the horizontal factor that keeps glyphs in shape in pixels when
-// the world's x and y units differ. A world or buffer without extent in x or y (whose factors would
-// divide by zero) is taken as having square pixels.
+// the world's x and y units differ. A buffer one pixel wide or high, or a world without extent in
+// y (whose factors would divide by zero), is taken as having square pixels.
 struct Scale {
     double unit;
     double xscale;
@@ -29,7 +29,7 @@ Scale scale() {
     kt_getworld(&minx, &maxx, &miny, &maxy);
     const int maxx_pixel = kt_getmaxx(), maxy_pixel = kt_getmaxy();
     double xscale = stroke_text.ratio;
-    if (maxx_pixel > 0 && maxy_pixel > 0 && maxy != miny) {
+    if (maxx_pixel != 0 && maxy_pixel != 0 && maxy != miny) {
         const double wx = (maxx - minx) / maxx_pixel, wy = (maxy - miny) / maxy_pixel;
         xscale = wx / wy * stroke_text.ratio;
     }

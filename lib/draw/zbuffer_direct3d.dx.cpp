@@ -92,10 +92,7 @@ void direct3d_depth_fill(const int* xy, const double* xyz, int count) {
 }
 
 void direct3d_depth_gouraud(const int* xy, const unsigned char* rgb, const double* xyz, int count) {
-    send_depth_fan(xy, xyz, count, true, [&](int i) {
-        const unsigned char* c = rgb + 3 * static_cast<size_t>(i);
-        return static_cast<D3DCOLOR>((DWORD{c[0]} << 16) | (DWORD{c[1]} << 8) | c[2]);
-    });
+    send_depth_fan(xy, xyz, count, true, [&](int i) { return triplet_colour(rgb, i); });
 }
 
 }  // namespace kt

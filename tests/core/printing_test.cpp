@@ -2,9 +2,12 @@
 // regions of the buffer stretched onto the page in each unit, read back from the printed pages.
 #include "print_fixture.h"
 
+#include <core/dib_fields.h>
 #include <core/state.h>
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -142,6 +145,13 @@ TEST_P(PrintRegions, RegionIsStretchedOntoThePageRectangle) {
                 if (x >= 8 && x <= 15 && y >= 20 && y <= 21) expected = kPrimaries[colour_at((x - 8) / 2, 10)];
                 ASSERT_EQ(page.at(x, y), expected) << x << "," << y;
             }
+        // The rows go to the printer bottom-up in both variants, so where the source rectangle is
+        // counted from does not depend on how the system treats top-down DIBs.
+        const auto total = static_cast<size_t>(kt::dib_header_shape(GetParam().bits).total);
+        BITMAPINFOHEADER header;
+        std::memcpy(&header, std::end(kt::palette.dib_header) - total, sizeof header);
+        EXPECT_EQ(header.biHeight, kHeight);
+        EXPECT_EQ(header.biWidth, kWidth);
     }
 }
 

@@ -75,12 +75,12 @@ TEST_F(Startup, ResetsTheStateTableFromADirtyState) {
     EXPECT_EQ(g.xjust, -1);
     EXPECT_EQ(g.yjust, -1);
     // The four view minima (view and buffer, x and y) are reset, the rest of the mapping is kept.
-    const ViewMapping kept = {0, 2, 0, 4, 0, 6, 0, 8, 9, 10, 11, 12};
+    const ViewMapping kept = {0, 2, 0, 4, 5, 6, 0, 8, 0, 10, 11, 12};
     EXPECT_EQ(std::memcmp(&g.view, &kept, sizeof kept), 0);
     EXPECT_EQ(g.view.vminx, 0);
     EXPECT_EQ(g.view.bminy, 0);
     EXPECT_EQ(g.view.vmaxy, 4);
-    EXPECT_EQ(g.view.bmaxx, 6);
+    EXPECT_EQ(g.view.bmaxx, 8);
     EXPECT_EQ(g.opacity, 77);
     EXPECT_EQ(g.clip.maxy, 4);
 

@@ -94,7 +94,9 @@ TEST_P(Gouraud, ClockwisePolygonsAreShadedExactly) {
                              : clipped            ? shaded(background, v, rgb, xoff, yoff, 3, 17, 2, 11)
                                                   : shaded(background, v, rgb, xoff, yoff);
         ASSERT_TRUE(read() == want) << "round " << round << describe(read(), want);
-        if (GetParam().bits != 8) ASSERT_NE(want, background) << round;
+        if (GetParam().bits != 8) {
+            ASSERT_NE(want, background) << round;
+        }
 
         // Listed the other way round the polygon draws nothing.
         write(background);

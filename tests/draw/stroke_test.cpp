@@ -155,6 +155,17 @@ TEST_P(Stroke, LengthCountsAdvancesInWorldUnits) {
     EXPECT_DOUBLE_EQ(kt_swlength("A", 1), 36);
     kt_setsizew(42);
     EXPECT_DOUBLE_EQ(kt_swlength("A", 1), 72);
+
+    // No buffer (0 x 0): the pixel factors divide by -1, not by zero, and still give the x scale.
+    kt_setsizew(21);
+    kt_setworld(0, 103, 0, 100);
+    graphics.width = graphics.height = 0;
+    EXPECT_DOUBLE_EQ(kt_swlength("A", 1), 18 * 1.03);
+    // One pixel high: no factor, square pixels.
+    graphics.width = 104;
+    graphics.height = 1;
+    EXPECT_DOUBLE_EQ(kt_swlength("A", 1), 18);
+    graphics.height = 101;
 }
 
 TEST_P(Stroke, TheLetterAStandsOnTheBaselineAndAdvances) {
@@ -184,6 +195,55 @@ TEST_P(Stroke, TheLetterAStandsOnTheBaselineAndAdvances) {
     char text[] = "A";
     EXPECT_PICTURE(drawing([&] { kt_swtext(text, 1, -1); }, &x, &y), expected);
     EXPECT_EQ(x, 28);
+}
+
+// The angle turns the glyphs counter-clockwise about their origin (y up in the world), the ratio
+// stretches them across the baseline; the sub-script shift and the underline turn with the text.
+TEST_P(Stroke, AngleAndRatioTurnAndStretchTheStrokes) {
+    kt_setsizew(21);
+    int x, y;
+    kt_setangle(90);  // the baseline runs up the buffer, the capital's height points left
+    kt_move(50, 50);
+    const Picture turned = drawing([] { kt_swchar("A", 1, -1); }, &x, &y);
+    EXPECT_EQ(x, 50);
+    EXPECT_EQ(y, 50 - 18);
+    EXPECT_PICTURE(turned, drawing([&] {
+        line(29, 41, 50, 49);
+        line(29, 41, 50, 33);
+        line(43, 46, 43, 36);
+    }));
+
+    // A subscript moves half the size below the baseline: to the right here.
+    kt_setsizew(42);
+    kt_move(50, 50);
+    const Picture sub = drawing([] { kt_swchar("\\vA", 3, -1); }, &x, &y);
+    EXPECT_EQ(x, 50);
+    EXPECT_EQ(y, 50 - 18);
+    kt_setsizew(21);
+    kt_move(50 + 21, 50);
+    EXPECT_PICTURE(sub, drawing([] { kt_swchar("A", 1, -1); }));
+
+    // The underline lies 0.3 size to the right of the turned baseline.
+    kt_move(50, 50);
+    const Picture underlined = drawing([] { kt_swchar("_A_", 3, -1); });
+    kt_move(50, 50);
+    EXPECT_PICTURE(underlined, drawing([&] {
+        kt_swchar("A", 1, -1);
+        line(56, 32, 56, 50);
+    }));
+
+    // Ratio 2 at angle 0 doubles every x step and the advance, not the height.
+    kt_setangle(0);
+    kt_setratio(2);
+    kt_move(10, 80);
+    const Picture wide = drawing([] { kt_swchar("A", 1, -1); }, &x, &y);
+    EXPECT_EQ(x, 10 + 36);
+    EXPECT_EQ(y, 80);
+    EXPECT_PICTURE(wide, drawing([&] {
+        line(28, 59, 12, 80);
+        line(28, 59, 44, 80);
+        line(18, 73, 38, 73);
+    }));
 }
 
 TEST_P(Stroke, SubscriptsAreHalfSizeBelowTheLineAndTheLineGoesOn) {

@@ -86,6 +86,21 @@ TEST_F(ZBufferDirect3D, TheZBufferFunctionsDriveTheDevicesZTest) {
     }
 }
 
+// The earlier generations clear through the viewport; an application that handed over its objects
+// without one gets an error from the frame, not a call through nothing.
+TEST_F(ZBufferDirect3D, FrameWithoutAViewportFailsCleanly) {
+    start(6, true);
+    const intptr_t viewport = kt_ddgetobj(7);
+    kt_ddsetobj(0, 7);
+    standin::clear_calls();
+    EXPECT_EQ(kt_zbframe(), DDERR_INVALIDOBJECT);
+    EXPECT_EQ(kt_zbopen(kt_zballoc(640, 480)), DDERR_INVALIDOBJECT);
+    EXPECT_EQ(directx_calls(), "Device::SetRenderState Device::SetRenderState");
+    kt_ddsetobj(viewport, 7);
+    EXPECT_EQ(kt_zbframe(), DD_OK);
+    stop();
+}
+
 TEST_F(ZBufferDirect3D, OnTheBackBufferTheZBufferedRoutinesGoToTheDevice) {
     start(7, true);
     scene.far_distance = 500.0;
