@@ -7,6 +7,7 @@
 // memory the buffer does not own.
 #include "image_placement.h"
 
+#include <cstdint>
 #include <cstring>
 
 using namespace kt;
@@ -18,6 +19,10 @@ enum class Mode { Opaque, Transparent };
 // Bytes per bitmap pixel for a buffer pixel of Bytes bytes.
 template <int Bytes>
 constexpr int kBitmapBytes = Bytes == 2 ? 2 : 3;
+
+// A bitmap larger than any memory is refused before its offsets are formed, so that no row or size
+// arithmetic below can overflow.
+bool bitmap_fits(int width, int height) { return int64_t{width} * int64_t{height} <= INT64_MAX / 8; }
 
 // Start of stored row i of a bitmap width pixels wide.
 template <class Byte>
@@ -53,7 +58,7 @@ int draw_bitmap(const unsigned char* bitmap, int width, int height, Mode mode, b
     PixelLock lock;
     if (!lock) return 0;
     const int bytes = bytes_per_pixel();
-    if (bytes == 1) return 0;
+    if (bytes == 1 || !bitmap_fits(width, height)) return 0;
     const ImagePlacement p = place_image(width, height, clipped ? drawing_clip() : buffer_box());
     if (p.empty()) return 0;
     switch (bytes) {
@@ -107,7 +112,7 @@ int KT_API kt_getdcb(unsigned char* bitmap, int width, int height) {
     PixelLock lock;
     if (!lock || width < 1 || height < 1) return 0;
     const int bytes = bytes_per_pixel();
-    if (bytes == 1) return 0;
+    if (bytes == 1 || !bitmap_fits(width, height)) return 0;
     const ImagePlacement p = place_image(width, height, buffer_box());
     if (p.width != width || p.height != height) {
         const int sb = bytes == 2 ? 2 : 3;

@@ -158,7 +158,7 @@ TEST_P(DirectColorBitmaps, GetReadsTheRectangleBack) {
     }
 }
 
-// 8-bit buffers, sizes below 1 and no active buffer: nothing drawn or read, result 0. On an 8-bit
+// 8-bit buffers, sizes below 1 or beyond any memory, and no active buffer: nothing drawn or read, result 0. On an 8-bit
 // buffer the DirectX variant still takes and releases the surface lock.
 TEST_P(DirectColorBitmaps, DoesNothingWithoutAForm) {
     const Picture background = patterned();
@@ -180,6 +180,8 @@ TEST_P(DirectColorBitmaps, DoesNothingWithoutAForm) {
         }
     }
     for (auto [w, h] : {std::pair{0, kH}, {kW, 0}, {-1, kH}, {kW, -5}}) all_six(w, h);
+    // Sizes no memory could hold are refused before any offset is formed.
+    if (bytes() > 1) all_six(INT32_MAX, INT32_MAX);
     const int handle = kt_vbhandle();
     kt_vbclose();
     all_six(kW, kH);
