@@ -1,0 +1,7 @@
+#include "texture_state.h"
+
+namespace kt {
+
+TextureState textures;
+
+}  // namespace kt
