@@ -8,22 +8,17 @@ using namespace kt;
 
 namespace {
 
-// x is a running sum of 1/255 rather than i / 255, and each entry keeps the low 8 bits of the
-// rounded value (halves to even). A gamma of 0 or below (or not a number) has no defined table; it
-// gets one without an out-of-range conversion: such values are cut to 0..255.
+// x is a running sum of 1/255 rather than i / 255, and each entry is the rounded value (halves to
+// even). For every gamma above 0 that value lies in 0..255, since the sum stays just below 1 at
+// entry 255. A gamma of 0 or below (or not a number) has no meaningful table; its values are cut
+// to 0..255 so that no conversion leaves the integer range.
 void gamma_table(double gamma, uint8_t (&table)[256]) {
-    const bool defined = gamma > 0.0;
     table[0] = 0;
     double x = 0.0;
     for (int i = 1; i < 256; ++i) {
         x += 1.0 / 255.0;
         const double v = std::nearbyint(255.0 * std::pow(x, gamma));
-        if (!(v >= 0.0))
-            table[i] = 0;
-        else if (v >= 0x1p62 || (!defined && v > 255.0))
-            table[i] = 255;
-        else
-            table[i] = static_cast<uint8_t>(static_cast<uint64_t>(v) & 0xFF);
+        table[i] = !(v > 0.0) ? 0 : v >= 255.0 ? 255 : static_cast<uint8_t>(v);
     }
 }
 
