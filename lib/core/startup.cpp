@@ -3,6 +3,7 @@
 #include "buffers.h"
 #include "directdraw.h"
 #include "state.h"
+#include "../3d/texture_state.h"
 
 #include <cstring>
 
@@ -70,6 +71,7 @@ int KT_API kt_vbinit(void) {
 int KT_API kt_vbfin(void) {
     active.handle = -1;
     if (texture_units) {
+        release_texture_units();  // no texture surface may outlive the DirectDraw object
         GlobalFree(texture_units);
         texture_units = nullptr;
     }

@@ -164,11 +164,36 @@ struct StrokeTextSettings {
     double angle = 0.0;
 };
 
-// The 3D scene: one viewer and one object per process, kept across kt_vbinit. Its fields come in
-// this order; the 3D engine adds those after the two distances.
+// A 3D transform: three rows of (rotation, translation), a point p mapping to row i's rotation
+// dot p plus t_i, and a position. The object's position is its world position and equals the
+// translation column; the viewer's holds the viewer position negated, and its translation column
+// is the rotation applied to that stored value.
+struct Transform3D {
+    double matrix[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+    double position[3] = {0, 0, 0};
+};
+
+// Render flags of the 3D drawing calls; other bits are kept and ignored.
+constexpr int32_t kRenderPerspective = 1;
+constexpr int32_t kRenderWireframe = 2;
+constexpr int32_t kRenderZBuffer = 4;
+constexpr int32_t kRenderZClip = 8;
+
+// The 3D scene: one viewer and one object per process, kept across kt_vbinit, in this order. The
+// combined matrix (view after object) is rebuilt only by the object routines and on request, so a
+// viewer change shows in object coordinates only after the object is set again.
 struct Scene3D {
     double far_distance = 1000.0;
     double near_distance = 1.0;
+    double combined[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+    Transform3D object;
+    Transform3D viewer;
+    double up[3] = {0, 1, 0};
+    double xscale = 0.0;  // projection scales and centre, set by kt_3Dviewport
+    double yscale = 0.0;
+    int32_t centerx = 0;
+    int32_t centery = 0;
+    int32_t render_flags = 0;
 };
 
 extern GraphicsState graphics;

@@ -72,11 +72,13 @@ typedef enum _D3DVERTEXTYPE {
 
 typedef enum _D3DRENDERSTATETYPE {
     D3DRENDERSTATE_TEXTUREHANDLE = 1,
+    D3DRENDERSTATE_TEXTUREPERSPECTIVE = 4,
     D3DRENDERSTATE_ZENABLE = 7,
     D3DRENDERSTATE_SHADEMODE = 9,
     D3DRENDERSTATE_ZWRITEENABLE = 14,
     D3DRENDERSTATE_CULLMODE = 22,
     D3DRENDERSTATE_ZFUNC = 23,
+    D3DRENDERSTATE_COLORKEYENABLE = 41,
     D3DRENDERSTATE_FORCE_DWORD = 0x7fffffff
 } D3DRENDERSTATETYPE;
 
@@ -240,7 +242,15 @@ inline constexpr GUID IID_IDirect3DDevice7 = {0xF5049E79, 0x4861, 0x11D2, {0xA4,
 inline constexpr GUID IID_IDirect3DViewport2 = {0x93281500, 0x8CF8, 0x11D0, {0x89, 0xAB, 0x00, 0xA0, 0xC9, 0x05, 0x41, 0x29}};
 inline constexpr GUID IID_IDirect3DViewport3 = {0xB0AB3B61, 0x33D7, 0x11D1, {0xA9, 0x81, 0x00, 0xC0, 0x4F, 0xD7, 0xB1, 0x74}};
 
+/* ---- textures ---- */
+/* A generation-5 device names a texture by a handle (render state D3DRENDERSTATE_TEXTUREHANDLE);
+   generations 6 and 7 bind the texture interface or the surface with SetTexture. */
+typedef DWORD D3DTEXTUREHANDLE, *LPD3DTEXTUREHANDLE;
+inline constexpr GUID IID_IDirect3DTexture2 = {0x93281502, 0x8CF8, 0x11D0, {0x89, 0xAB, 0x00, 0xA0, 0xC9, 0x05, 0x41, 0x29}};
+
 /* ---- interfaces ---- */
+struct IDirect3DTexture2;
+typedef IDirect3DTexture2* LPDIRECT3DTEXTURE2;
 struct IDirect3D2;
 struct IDirect3D3;
 struct IDirect3D7;
@@ -296,6 +306,7 @@ struct IDirect3DDevice3 : IUnknown {
     STDMETHOD(SetRenderState)(D3DRENDERSTATETYPE state, DWORD value) PURE;
     STDMETHOD(DrawPrimitive)(D3DPRIMITIVETYPE type, DWORD vertex_format, LPVOID vertices, DWORD count,
                              DWORD flags) PURE;
+    STDMETHOD(SetTexture)(DWORD stage, LPDIRECT3DTEXTURE2 texture) PURE;
 };
 
 struct IDirect3DDevice7 : IUnknown {
@@ -307,6 +318,12 @@ struct IDirect3DDevice7 : IUnknown {
     STDMETHOD(SetRenderState)(D3DRENDERSTATETYPE state, DWORD value) PURE;
     STDMETHOD(DrawPrimitive)(D3DPRIMITIVETYPE type, DWORD vertex_format, LPVOID vertices, DWORD count,
                              DWORD flags) PURE;
+    STDMETHOD(SetTexture)(DWORD stage, LPDIRECTDRAWSURFACE7 texture) PURE;
+};
+
+/* The texture side of a texture surface (generations 5 and 6), sharing the surface's references. */
+struct IDirect3DTexture2 : IUnknown {
+    STDMETHOD(GetHandle)(LPDIRECT3DDEVICE2 device, LPD3DTEXTUREHANDLE handle) PURE;
 };
 
 struct IDirect3DViewport2 : IUnknown {

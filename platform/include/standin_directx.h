@@ -5,7 +5,7 @@
 // Every method is logged and can be made to fail under a generation-free name: "DirectDrawCreate",
 // "DirectDrawCreateEx", "IDirectDraw::<method>", "IDirectDrawSurface::<method>",
 // "IDirectDrawClipper::<method>", "IDirectDrawPalette::<method>", "IDirect3D::<method>",
-// "IDirect3DDevice::<method>", "IDirect3DViewport::<method>" (standin::calls, standin::fail_call).
+// "IDirect3DDevice::<method>", "IDirect3DViewport::<method>", "IDirect3DTexture::<method>" (standin::calls, standin::fail_call).
 // "DDRAW.DLL" is a built-in module; standin::remove_export takes its exports away.
 #pragma once
 

@@ -1,7 +1,8 @@
 // The Direct3D device of every generation: a software rasteriser drawing the points, line lists
 // and line strips it is given in flat colour (the first vertex's colour), and triangle lists and
 // fans in flat or Gouraud colour under the cull mode (d3d_triangles.h), inside the viewport, into
-// its render target; scenes, render states, viewports and clears.
+// its render target, textured when a texture is bound (d3d_textures.cpp); scenes, render states,
+// viewports and clears.
 #include "d3d_triangles.h"
 #include "ddraw_objects.h"
 
@@ -74,6 +75,7 @@ Device::Device(int g, Surface* t) : ComObject(kKind), generation(g), target(t) {
 }
 
 Device::~Device() {
+    if (texture) texture->release();
     for (Viewport* v : viewports) {
         v->device = nullptr;
         v->release();
@@ -215,14 +217,17 @@ HRESULT Device::draw(D3DPRIMITIVETYPE type, const void* data, DWORD count) {
             };
             const DWORD cull = state(D3DRENDERSTATE_CULLMODE, D3DCULL_CCW);
             const bool gouraud = state(D3DRENDERSTATE_SHADEMODE, D3DSHADE_GOURAUD) != D3DSHADE_FLAT;
+            const TriangleTexture texture{bound_texture(), state(D3DRENDERSTATE_TEXTUREPERSPECTIVE, 1) != 0,
+                                          state(D3DRENDERSTATE_COLORKEYENABLE, 0) != 0};
+            const TriangleTexture* textured = texture.surface ? &texture : nullptr;
             // Fan triangles are (0, i, i + 1), list triangles (3i, 3i + 1, 3i + 2); flat shading
             // takes the colour of each triangle's first vertex.
             if (type == D3DPT_TRIANGLEFAN) {
                 for (DWORD i = 1; i + 1 < count; ++i)
-                    draw_triangle(*target, box, v[0], v[i], v[i + 1], cull, gouraud, v[0].color);
+                    draw_triangle(*target, box, v[0], v[i], v[i + 1], cull, gouraud, v[0].color, textured);
             } else {
                 for (DWORD i = 0; i + 2 < count; i += 3)
-                    draw_triangle(*target, box, v[i], v[i + 1], v[i + 2], cull, gouraud, v[i].color);
+                    draw_triangle(*target, box, v[i], v[i + 1], v[i + 2], cull, gouraud, v[i].color, textured);
             }
             return DD_OK;
         }

@@ -2,6 +2,7 @@
 #include "d3d_triangles.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace standin {
@@ -19,10 +20,54 @@ bool top_or_left(const Point& p, const Point& q) { return (q.y == p.y && q.x > p
 
 bool covers(double e, bool top_left) { return e > 0 || (e == 0 && top_left); }
 
+// A component of a pixel value as 8 bits: the field under mask, widened by repeating its top bits.
+uint32_t component_of(uint32_t value, DWORD mask) {
+    if (!mask) return 0;
+    const int shift = std::countr_zero(mask), bits = std::popcount(mask);
+    uint32_t v = (value & mask) >> shift;
+    if (bits >= 8) return v >> (bits - 8);
+    uint32_t wide = 0;
+    for (int filled = 0; filled < 8; filled += bits) wide = (wide << bits) | v;
+    return (wide >> (((8 + bits - 1) / bits) * bits - 8)) & 0xFF;
+}
+
+// The texel nearest (tu, tv), or nothing when colour keying drops it.
+bool sample(const TriangleTexture& t, double tu, double tv, D3DCOLOR* colour) {
+    const PixelStore store = t.surface->pixels();
+    if (store.width <= 0 || store.height <= 0) return false;
+    auto texel_index = [](double c, int size) {
+        const double scaled = std::floor(c * size);
+        if (!(scaled >= 0)) return 0;  // NaN too
+        return scaled >= size ? size - 1 : static_cast<int>(scaled);
+    };
+    const int x = texel_index(tu, store.width), y = texel_index(tv, store.height);
+    const unsigned char* p = store.bits + static_cast<ptrdiff_t>(y) * store.pitch + static_cast<ptrdiff_t>(x) * store.bytes;
+    uint32_t value = 0;
+    for (int i = 0; i < store.bytes && i < 4; ++i) value |= static_cast<uint32_t>(p[i]) << (8 * i);
+    if (t.color_key && t.surface->has_key && value >= t.surface->key.dwColorSpaceLowValue &&
+        value <= t.surface->key.dwColorSpaceHighValue)
+        return false;
+    const DDPIXELFORMAT& f = t.surface->format;
+    *colour = component_of(value, f.dwRBitMask) << 16 | component_of(value, f.dwGBitMask) << 8 |
+              component_of(value, f.dwBBitMask);
+    return true;
+}
+
+// Texel colour times vertex colour, per component; white keeps the texel.
+D3DCOLOR modulate(D3DCOLOR texel, D3DCOLOR colour) {
+    D3DCOLOR out = 0;
+    for (int shift : {16, 8, 0}) {
+        const uint32_t t = texel >> shift & 0xFF, c = colour >> shift & 0xFF;
+        out |= ((t * c + 127) / 255) << shift;
+    }
+    return out;
+}
+
 }  // namespace
 
 void draw_triangle(Surface& target, const RECT& view, const D3DTLVERTEX& va, const D3DTLVERTEX& vb,
-                   const D3DTLVERTEX& vc, DWORD cull_mode, bool gouraud, D3DCOLOR flat) {
+                   const D3DTLVERTEX& vc, DWORD cull_mode, bool gouraud, D3DCOLOR flat,
+                   const TriangleTexture* texture) {
     Point a{va.sx, va.sy}, b{vb.sx, vb.sy}, c{vc.sx, vc.sy};
     for (const Point& p : {a, b, c})
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
@@ -64,14 +109,27 @@ void draw_triangle(Surface& target, const RECT& view, const D3DTLVERTEX& va, con
             const double ea = edge(b, c, s), eb = edge(c, a, s), ec = edge(a, b, s);
             if (!covers(ea, left_bc) || !covers(eb, left_ca) || !covers(ec, left_ab)) continue;
             uint32_t pixel = flat_pixel;
+            D3DCOLOR colour = flat;
             if (gouraud) {
-                D3DCOLOR colour = 0;
+                colour = 0;
                 for (int shift : {16, 8, 0}) {
                     const double v = (ea * component(va.color, shift) + eb * component(colour_b->color, shift) +
                                       ec * component(colour_c->color, shift)) / twice;
                     colour |= static_cast<D3DCOLOR>(std::clamp(std::lround(v), 0L, 255L)) << shift;
                 }
                 pixel = pixel_of_color(target, colour);
+            }
+            if (texture && texture->surface) {
+                // Weights of the three vertices; with perspective each is divided by its w.
+                double wa = ea, wb = eb, wc = ec;
+                if (texture->perspective) wa *= va.rhw, wb *= colour_b->rhw, wc *= colour_c->rhw;
+                const double total = wa + wb + wc;
+                if (total == 0 || !std::isfinite(total)) continue;
+                const double tu = (wa * va.tu + wb * colour_b->tu + wc * colour_c->tu) / total;
+                const double tv = (wa * va.tv + wb * colour_b->tv + wc * colour_c->tv) / total;
+                D3DCOLOR texel = 0;
+                if (!sample(*texture, tu, tv, &texel)) continue;
+                pixel = pixel_of_color(target, modulate(texel, colour));
             }
             put_pixel(store, static_cast<int>(x), static_cast<int>(y), pixel);
         }

@@ -12,7 +12,19 @@ namespace standin {
 // counter-clockwise on the screen are dropped under cull mode CCW, clockwise ones under CW;
 // triangles without area draw nothing. Colour: flat, the colour of `flat`; or Gouraud, each
 // component interpolated linearly over the triangle and rounded to nearest.
+//
+// With a texture, each pixel takes the nearest texel of (tu, tv) times the texture's size (no
+// half-texel offset; coordinates outside 0 to 1 are clamped to the edge texels), modulated by the
+// pixel's colour (white leaves the texel as it is); tu and tv are interpolated linearly on the
+// screen, or perspective-correct with rhw. Under colour keying a texel within the texture's source
+// colour key is not drawn.
+struct TriangleTexture {
+    Surface* surface;
+    bool perspective;  // D3DRENDERSTATE_TEXTUREPERSPECTIVE
+    bool color_key;    // D3DRENDERSTATE_COLORKEYENABLE
+};
 void draw_triangle(Surface& target, const RECT& view, const D3DTLVERTEX& a, const D3DTLVERTEX& b,
-                   const D3DTLVERTEX& c, DWORD cull_mode, bool gouraud, D3DCOLOR flat);
+                   const D3DTLVERTEX& c, DWORD cull_mode, bool gouraud, D3DCOLOR flat,
+                   const TriangleTexture* texture = nullptr);
 
 }  // namespace standin

@@ -140,6 +140,7 @@ class Surface final : public ComObject,
                       public IDirectDrawSurface,
                       public IDirectDrawSurface4,
                       public IDirectDrawSurface7,
+                      public IDirect3DTexture2,
                       public Registry<Surface> {
 public:
     static constexpr Kind kKind = Kind::Surface;
@@ -224,6 +225,8 @@ public:
     STDMETHOD(DeleteAttachedSurface)(DWORD f, LPDIRECTDRAWSURFACE7 s) override { return detach(f, s, from(s)); }
     STDMETHOD(Flip)(LPDIRECTDRAWSURFACE7 s, DWORD f) override { return flip(s, f); }
     STDMETHOD(GetAttachedSurface)(LPDDSCAPS2 caps, LPDIRECTDRAWSURFACE7* s) override;
+    // IDirect3DTexture2 (texture surfaces only; d3d_textures.cpp)
+    STDMETHOD(GetHandle)(LPDIRECT3DDEVICE2 device, LPD3DTEXTUREHANDLE handle) override;
 
 private:
     // The size a description declares: the Windows size, or this host's size of the structure.
@@ -349,6 +352,11 @@ public:
     D3DVIEWPORT7 viewport7{};
     bool in_scene = false;
     std::map<DWORD, DWORD> render_states;
+    Surface* texture = nullptr;  // bound to stage 0 by SetTexture (held); d3d_textures.cpp
+
+    // The texture triangles are drawn with: the one SetTexture bound (generations 3 and 7) or the
+    // one the texture-handle render state names (generation 2); null when none is bound.
+    Surface* bound_texture() const;
 
     // The rectangle primitives are drawn in: the current viewport (generations 2 and 3) or the
     // device viewport (7), within the target.
@@ -380,8 +388,12 @@ public:
     STDMETHOD(Clear)(DWORD count, LPD3DRECT rects, DWORD flags, D3DCOLOR color, D3DVALUE z, DWORD stencil) override;
     STDMETHOD(SetViewport)(LPD3DVIEWPORT7 viewport) override;
     STDMETHOD(GetViewport)(LPD3DVIEWPORT7 viewport) override;
+    // IDirect3DDevice3 and 7
+    STDMETHOD(SetTexture)(DWORD stage, LPDIRECT3DTEXTURE2 texture) override;
+    STDMETHOD(SetTexture)(DWORD stage, LPDIRECTDRAWSURFACE7 texture) override;
 
 private:
+    HRESULT bind_texture(DWORD stage, bool given, Surface* texture);
     HRESULT add_viewport(Viewport* viewport);
     HRESULT set_current(Viewport* viewport);
     HRESULT draw(D3DPRIMITIVETYPE type, const void* vertices, DWORD count);

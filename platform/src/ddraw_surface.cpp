@@ -218,7 +218,9 @@ DDPIXELFORMAT screen_format() {
 HRESULT create_surface(const void* desc, DWORD tag, HWND, DWORD level, bool primary_exists, Surface** result) {
     Request r;
     if (!read_request(desc, tag, &r)) return DDERR_INVALIDPARAMS;
-    if (r.caps2 != 0) return DDERR_INVALIDCAPS;  // no texture management, cube maps or volumes here
+    // No cube maps or volumes here; a managed texture is kept like any texture in system memory.
+    const DWORD caps2_allowed = (r.caps & DDSCAPS_TEXTURE) ? DDSCAPS2_TEXTUREMANAGE : 0;
+    if (r.caps2 & ~caps2_allowed) return DDERR_INVALIDCAPS;
     if (r.caps & DDSCAPS_PRIMARYSURFACE) return create_primary(r, level, primary_exists, result);
     if (r.caps & DDSCAPS_ZBUFFER) return create_zbuffer(r, tag, result);
     return create_offscreen(r, result);
@@ -274,6 +276,8 @@ HRESULT Surface::QueryInterface(REFIID iid, void** object) {
         *object = static_cast<IDirectDrawSurface4*>(this);
     else if (IsEqualGUID(iid, IID_IDirectDrawSurface7))
         *object = static_cast<IDirectDrawSurface7*>(this);
+    else if (IsEqualGUID(iid, IID_IDirect3DTexture2) && (caps & DDSCAPS_TEXTURE))
+        *object = static_cast<IDirect3DTexture2*>(this);
     else
         return E_NOINTERFACE;
     add_ref();

@@ -48,6 +48,10 @@ const char* kind_name(Kind kind) {
         case Kind::D3DDevice: return "d3ddevice";
         case Kind::Viewport: return "viewport";
         case Kind::Cursor: return "cursor";
+        case Kind::File: return "file";
+        case Kind::AviFile: return "avifile";
+        case Kind::AviStream: return "avistream";
+        case Kind::GetFrame: return "getframe";
     }
     return "other";
 }
@@ -112,6 +116,9 @@ void reset() {
     reset_display_settings();
     reset_printers();
     reset_clipboard();
+    reset_avifile();
+    reset_registry();
+    reset_forms();
 }
 
 void set_display(int width, int height, int bits) {

@@ -12,7 +12,8 @@
 namespace standin {
 
 enum class Kind { DC, Palette, Font, Bitmap, Brush, Window, Global, Module, Surface, Other,
-                  DirectDraw, Clipper, DDPalette, Direct3D, D3DDevice, Viewport, Cursor };
+                  DirectDraw, Clipper, DDPalette, Direct3D, D3DDevice, Viewport, Cursor, File,
+                  AviFile, AviStream, GetFrame };
 const char* kind_name(Kind kind);
 
 struct Object {
@@ -65,5 +66,8 @@ void reset_input();
 void reset_display_settings();
 void reset_printers();
 void reset_clipboard();
+void reset_avifile();
+void reset_registry();
+void reset_forms();
 
 }  // namespace standin

@@ -56,7 +56,11 @@ TEST_F(Kernel, ModulesLoadFromTheTableWithReferenceCounts) {
     EXPECT_EQ(standin::module_load_count("TEST.DLL"), 0);
     standin::remove_module("TEST.DLL");
     EXPECT_EQ(LoadLibraryA("TEST.DLL"), nullptr);
-    EXPECT_EQ(LoadLibraryA("AVIFIL32.DLL"), nullptr);  // no AVI library on this machine yet
+    HMODULE avifile = LoadLibraryA("AVIFIL32.DLL");  // built in, until a test removes it
+    EXPECT_NE(avifile, nullptr);
+    EXPECT_TRUE(FreeLibrary(avifile));
+    standin::remove_module("AVIFIL32.DLL");
+    EXPECT_EQ(LoadLibraryA("AVIFIL32.DLL"), nullptr);
 }
 
 TEST_F(Kernel, ScriptedFailuresHitTheNthCallOnly) {

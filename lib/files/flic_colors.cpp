@@ -1,0 +1,115 @@
+// The colours of an animation: its palette as the colour chunks define it, and on 8-bit buffers its
+// reduction to the 236 palette entries 10 to 245 that the library leaves to applications.
+#include "flic.h"
+
+#include <cstring>
+
+namespace kt::flic {
+
+uint8_t remap[256];
+
+namespace {
+
+constexpr int kFreeFirst = 10;
+constexpr int kFreeCount = 236;
+
+// These keep their values from one chunk, call and animation to the next: a delta frame's colour
+// chunk changes only the colours it lists.
+uint8_t animation_palette[256][3];
+uint8_t work_palette[256][3];
+bool alive[256];
+
+void identity_remap() {
+    for (int i = 0; i < 256; ++i) remap[i] = static_cast<uint8_t>(i);
+}
+
+int distance(const uint8_t* a, const uint8_t* b) {
+    const int dr = a[0] - b[0], dg = a[1] - b[1], db = a[2] - b[2];
+    return dr * dr + dg * dg + db * db;
+}
+
+// Merges the closest pair of live colours, the lower index into the higher, until 236 are left;
+// on equal distances the last pair found wins.
+void merge_closest() {
+    for (int live = 256; live > kFreeCount; --live) {
+        int best = -1, bi = 0, bj = 0;
+        for (int i = 0; i < 255; ++i) {
+            if (!alive[i]) continue;
+            for (int j = i + 1; j < 256; ++j) {
+                if (!alive[j]) continue;
+                const int d = distance(work_palette[i], work_palette[j]);
+                if (best < 0 || d <= best) {
+                    best = d;
+                    bi = i;
+                    bj = j;
+                }
+            }
+        }
+        for (uint8_t& r : remap)
+            if (r == bi) r = static_cast<uint8_t>(bj);
+        alive[bi] = false;
+    }
+}
+
+// Live colours move down to consecutive places; a merged colour follows the one it was merged into.
+void compact() {
+    int next = 0;
+    for (int i = 0; i < 256; ++i) {
+        if (!alive[i]) continue;
+        remap[i] = static_cast<uint8_t>(next);
+        std::memmove(work_palette[next], work_palette[i], 3);
+        ++next;
+    }
+    for (int i = 0; i < 256; ++i)
+        if (!alive[i]) remap[i] = remap[remap[i]];
+    for (uint8_t& r : remap) r = static_cast<uint8_t>(r + kFreeFirst);
+}
+
+// The animation's palette on an 8-bit buffer: reduced into entries 10 to 245, or with flag 8 its
+// own entries 10 to 245 as they are (its other indices then show whatever the palette holds there).
+bool load_reduced(int flags, PlayLock& lock) {
+    std::memcpy(work_palette, animation_palette, sizeof work_palette);
+    for (bool& a : alive) a = true;
+    identity_remap();
+    const unsigned char* colors = &work_palette[kFreeFirst][0];
+    if (!(flags & kNoReduction)) {
+        merge_closest();
+        compact();
+        colors = &work_palette[0][0];
+    }
+    return lock.without([&] { kt_setdacs(kFreeFirst, kFreeCount, colors); });
+}
+
+}  // namespace
+
+// Packets are a skip and a count (0 meaning 256) of R,G,B colours; the index wraps at 256 like the
+// byte it is, and colours of a packet that would pass entry 255 are read but not kept.
+bool color_chunk(Input& in, bool six_bit, int flags, PlayLock& lock) {
+    if (flags & kIgnoreColors) {
+        identity_remap();
+        return true;
+    }
+    const bool eight_bit = (graphics.depth & 0xFF) == 8;
+    const int32_t packets = in.word();
+    if (packets < 0) return false;
+    int index = 0;
+    for (int32_t p = 0; p < packets; ++p) {
+        const int skip = in.next();
+        const int count_byte = in.next();
+        if (count_byte < 0 || skip < 0) return false;
+        index = (index + skip) & 0xFF;
+        const int count = count_byte == 0 ? 256 : count_byte;
+        uint8_t rgb[256 * 3];
+        if (!in.take(rgb, static_cast<uint32_t>(count) * 3)) return false;
+        const int kept = count < 256 - index ? count : 256 - index;
+        for (int k = 0; k < kept * 3; ++k) {
+            const uint32_t c = six_bit ? (rgb[k] & 63u) * 255u / 63u : rgb[k];
+            animation_palette[index + k / 3][k % 3] = static_cast<uint8_t>(c);
+        }
+        if (!eight_bit && !lock.without([&] { kt_setdacs(index, kept, animation_palette[index]); })) return false;
+        index = (index + count) & 0xFF;
+    }
+    return !eight_bit || load_reduced(flags, lock);
+}
+
+}  // namespace kt::flic

@@ -1,0 +1,85 @@
+// The stand-in AVI file library's internals: files, their streams and the RIFF layout they are read
+// from and written to. A file's data lives as long as any handle (file, stream or frame
+// decompressor) refers to it; a file opened for writing gets its headers and index when the last
+// one goes.
+#pragma once
+
+#include "machine.h"
+
+#include <vfw.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace standin::avi {
+
+// Where a sample's bytes lie in the file. A size of 0 means "the previous sample again".
+struct Chunk {
+    uint64_t offset = 0;  // of the data, past the chunk header
+    uint32_t size = 0;
+    uint32_t flags = 0;
+};
+
+struct StreamData {
+    AVISTREAMINFOA info{};
+    std::vector<unsigned char> format;
+    std::vector<Chunk> chunks;
+    uint32_t largest_chunk = 0;
+};
+
+struct FileData {
+    ~FileData();  // a file opened for writing is completed here
+    std::string path;
+    std::FILE* fp = nullptr;
+    bool writing = false;
+    std::vector<std::shared_ptr<StreamData>> streams;
+    // Writing: the headers are laid out when the first sample is written; samples follow them.
+    bool laid_out = false;
+    uint64_t movi = 0;  // offset of the 'movi' list type, which index offsets count from
+    uint64_t end = 0;   // where the next chunk goes
+};
+
+struct FileObject : Object {
+    static constexpr Kind kKind = Kind::AviFile;
+    FileObject() : Object(kKind) {}
+    std::shared_ptr<FileData> file;
+};
+
+struct StreamObject : Object {
+    static constexpr Kind kKind = Kind::AviStream;
+    StreamObject() : Object(kKind) {}
+    std::shared_ptr<FileData> file;
+    std::shared_ptr<StreamData> stream;
+    bool compressed = false;  // made by AVIMakeCompressedStream
+};
+
+struct FrameObject : Object {
+    static constexpr Kind kKind = Kind::GetFrame;
+    FrameObject() : Object(kKind) {}
+    std::shared_ptr<FileData> file;
+    std::shared_ptr<StreamData> stream;
+    BITMAPINFOHEADER wanted{};
+    std::vector<unsigned char> frame;  // the last frame handed out: header block, then rows
+};
+
+// True while AVIFileInit has a use that AVIFileExit has not ended.
+bool library_in_use();
+
+// Reads the RIFF layout of an AVI file: each stream's header, format and sample chunks. False when
+// the file is not an AVI file.
+bool read_layout(std::FILE* fp, FileData& file);
+
+// Writes the RIFF headers of a file being written at offset 0, sized for its streams' formats.
+// Returns the offset just past the 'movi' list header, or 0 when the write failed.
+uint64_t write_headers(FileData& file);
+// Appends the index and patches the RIFF and 'movi' sizes. False when a write failed.
+bool write_index(FileData& file);
+
+// A BITMAPINFOHEADER the stand-in can read and write: uncompressed, 1/4/8/16/24/32 bits, a size
+// that fits in the format. Frame bytes: rows padded to 4 bytes, 0 when the format is refused.
+uint64_t dib_image_size(const std::vector<unsigned char>& format);
+
+}  // namespace standin::avi

@@ -1,0 +1,212 @@
+// KERNEL: files, over POSIX descriptors. A file handle is an entry of the object table, so a closed
+// or foreign handle is refused rather than followed, and tests count open files as live "file" objects.
+#include "machine.h"
+
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace standin {
+namespace {
+
+constexpr DWORD kErrorFileNotFound = 2;
+constexpr DWORD kErrorPathNotFound = 3;
+constexpr DWORD kErrorAccessDenied = 5;
+constexpr DWORD kErrorInvalidHandle = 6;
+constexpr DWORD kErrorHandleDiskFull = 39;
+constexpr DWORD kErrorInvalidParameter = 87;
+constexpr DWORD kErrorFileExists = 80;
+constexpr DWORD kErrorNegativeSeek = 131;
+constexpr DWORD kErrorAlreadyExists = 183;
+constexpr DWORD kErrorGenFailure = 31;
+
+struct File : Object {
+    static constexpr Kind kKind = Kind::File;
+    File(int descriptor, DWORD access) : Object(kKind), fd(descriptor), access(access) {}
+    ~File() override { ::close(fd); }
+    int fd;
+    DWORD access;
+};
+
+DWORD error_from_errno(int e) {
+    switch (e) {
+        case ENOENT: return kErrorFileNotFound;
+        case ENOTDIR: return kErrorPathNotFound;
+        case EACCES:
+        case EPERM:
+        case EISDIR:
+        case EROFS: return kErrorAccessDenied;
+        case EEXIST: return kErrorFileExists;
+        case ENOSPC: return kErrorHandleDiskFull;
+        default: return kErrorGenFailure;
+    }
+}
+
+File* find_file(HANDLE handle) {
+    File* f = find<File>(handle);
+    if (!f) SetLastError(kErrorInvalidHandle);
+    return f;
+}
+
+}  // namespace
+}  // namespace standin
+
+using namespace standin;
+
+extern "C" {
+
+HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,
+                          DWORD attributes, HANDLE template_file) {
+    (void)share;
+    (void)security;
+    (void)attributes;
+    (void)template_file;
+    if (enter("CreateFileA")) {
+        SetLastError(kErrorAccessDenied);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (!name || !*name) {
+        SetLastError(kErrorPathNotFound);
+        return INVALID_HANDLE_VALUE;
+    }
+    const bool reads = (access & GENERIC_READ) != 0;
+    const bool writes = (access & GENERIC_WRITE) != 0;
+    int flags = reads && writes ? O_RDWR : writes ? O_WRONLY : O_RDONLY;
+    switch (disposition) {
+        case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
+        case CREATE_ALWAYS: flags |= O_CREAT | O_TRUNC; break;
+        case OPEN_EXISTING: break;
+        case OPEN_ALWAYS: flags |= O_CREAT; break;
+        case TRUNCATE_EXISTING: flags |= O_TRUNC; break;
+        default: SetLastError(kErrorInvalidParameter); return INVALID_HANDLE_VALUE;
+    }
+    // Whether the file was there before decides the "already exists" note of the always-dispositions.
+    struct stat before {};
+    const bool existed = ::stat(name, &before) == 0;
+    if (existed && S_ISDIR(before.st_mode)) {  // a directory is not a file to open
+        SetLastError(kErrorAccessDenied);
+        return INVALID_HANDLE_VALUE;
+    }
+    const int fd = ::open(name, flags | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        SetLastError(error_from_errno(errno));
+        return INVALID_HANDLE_VALUE;
+    }
+    SetLastError(existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS) ? kErrorAlreadyExists : 0);
+    return to_handle<HANDLE>(add_object(std::make_unique<File>(fd, access)));
+}
+
+BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD bytes, LPDWORD read, LPOVERLAPPED overlapped) {
+    (void)overlapped;
+    if (read) *read = 0;
+    const bool failed = enter("ReadFile");
+    File* f = find_file(file);
+    if (!f) return FALSE;
+    if (failed || !(f->access & GENERIC_READ) || (!buffer && bytes)) {
+        SetLastError(kErrorAccessDenied);
+        return FALSE;
+    }
+    auto* p = static_cast<unsigned char*>(buffer);
+    DWORD done = 0;
+    while (done < bytes) {  // a read delivers all it asked for unless the file ends
+        const ssize_t n = ::read(f->fd, p + done, bytes - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            if (read) *read = done;
+            SetLastError(error_from_errno(errno));
+            return FALSE;
+        }
+        if (n == 0) break;
+        done += static_cast<DWORD>(n);
+    }
+    if (read) *read = done;
+    return TRUE;
+}
+
+BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD bytes, LPDWORD written, LPOVERLAPPED overlapped) {
+    (void)overlapped;
+    if (written) *written = 0;
+    const bool failed = enter("WriteFile");
+    File* f = find_file(file);
+    if (!f) return FALSE;
+    if (failed || !(f->access & GENERIC_WRITE) || (!buffer && bytes)) {
+        SetLastError(kErrorAccessDenied);
+        return FALSE;
+    }
+    const auto* p = static_cast<const unsigned char*>(buffer);
+    DWORD done = 0;
+    while (done < bytes) {
+        const ssize_t n = ::write(f->fd, p + done, bytes - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (written) *written = done;
+            SetLastError(n < 0 ? error_from_errno(errno) : kErrorHandleDiskFull);
+            return FALSE;
+        }
+        done += static_cast<DWORD>(n);
+    }
+    if (written) *written = done;
+    return TRUE;
+}
+
+DWORD WINAPI SetFilePointer(HANDLE file, LONG distance, LPLONG distance_high, DWORD method) {
+    const bool failed = enter("SetFilePointer");
+    File* f = find_file(file);
+    if (!f) return INVALID_SET_FILE_POINTER;
+    if (failed) {
+        SetLastError(kErrorAccessDenied);
+        return INVALID_SET_FILE_POINTER;
+    }
+    // Without a high part the distance is a signed 32-bit value; with one, the two form 64 bits.
+    const int64_t move = distance_high
+                             ? static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(*distance_high)) << 32) |
+                                                    static_cast<uint32_t>(distance))
+                             : static_cast<int64_t>(distance);
+    int whence = SEEK_SET;
+    if (method == FILE_CURRENT) whence = SEEK_CUR;
+    else if (method == FILE_END) whence = SEEK_END;
+    else if (method != FILE_BEGIN) {
+        SetLastError(kErrorInvalidParameter);
+        return INVALID_SET_FILE_POINTER;
+    }
+    const off_t base = whence == SEEK_SET ? 0 : ::lseek(f->fd, 0, whence);
+    if (base < 0 || (move < 0 && static_cast<int64_t>(base) < -move)) {
+        SetLastError(kErrorNegativeSeek);
+        return INVALID_SET_FILE_POINTER;
+    }
+    const off_t at = ::lseek(f->fd, static_cast<off_t>(base + move), SEEK_SET);
+    if (at < 0) {
+        SetLastError(error_from_errno(errno));
+        return INVALID_SET_FILE_POINTER;
+    }
+    const auto position = static_cast<uint64_t>(at);
+    if (distance_high) *distance_high = static_cast<LONG>(static_cast<uint32_t>(position >> 32));
+    else if (position > 0xFFFFFFFEu) {  // the position cannot be told in 32 bits
+        SetLastError(kErrorInvalidParameter);
+        return INVALID_SET_FILE_POINTER;
+    }
+    SetLastError(0);
+    return static_cast<DWORD>(position);
+}
+
+DWORD WINAPI GetFileSize(HANDLE file, LPDWORD size_high) {
+    enter("GetFileSize");
+    File* f = find_file(file);
+    struct stat st {};
+    if (!f || ::fstat(f->fd, &st) != 0) return INVALID_FILE_SIZE;
+    const auto size = static_cast<uint64_t>(st.st_size);
+    if (size_high) *size_high = static_cast<DWORD>(size >> 32);
+    SetLastError(0);
+    return static_cast<DWORD>(size);
+}
+
+BOOL WINAPI CloseHandle(HANDLE object) {
+    enter("CloseHandle");
+    if (!find_file(object)) return FALSE;
+    remove_object(object);
+    return TRUE;
+}
+
+}  // extern "C"

@@ -1,0 +1,171 @@
+// An animation's colours reaching the library palette: the reduction to 236 entries on 8-bit
+// buffers (which pairs merge, where the survivors go), flag 8 without reduction, flag 16 leaving
+// the palette alone, and colour packets on direct-colour buffers.
+#include "flic_fixture.h"
+
+using namespace flicfx;
+
+namespace {
+
+class FlicPaletteTest : public FlicBufferTest {
+protected:
+    // Every index once, 16 to a row.
+    static Indexed all_indices() {
+        Indexed pic(16, 16);
+        for (int i = 0; i < 256; ++i) pic.px[i] = uint8_t(i);
+        return pic;
+    }
+
+    // One frame of these chunks played into a fresh 16x16 buffer of the depth.
+    void play(const Depth& d, std::vector<Chunk> chunks, int flags) {
+        open(d, 16, 16);
+        play_frame(std::move(chunks), flags);
+    }
+
+    // One frame of these chunks played into the open buffer.
+    void play_frame(std::vector<Chunk> chunks, int flags) {
+        Animation a;
+        a.width = a.height = 16;
+        a.frames.push_back({0xF1FA, std::move(chunks)});
+        const std::string path = write_temp("palette.flc", encode(a));
+        unsigned char context[16];
+        ASSERT_EQ(kt_flicopen(path.c_str(), context), 0);
+        EXPECT_EQ(kt_flicplay(context, 1, flags | 1), 1);
+        kt_flicdone(context);
+    }
+
+    // The 16x16 corner of an 8-bit buffer.
+    std::vector<uint8_t> indices() const {
+        const std::vector<uint32_t> all = raw();
+        std::vector<uint8_t> out;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) out.push_back(static_cast<uint8_t>(all[size_t(y) * kt::graphics.width + x]));
+        return out;
+    }
+
+    static Palette library_palette() {
+        Palette p(256);
+        for (int i = 0; i < 256; ++i) p[i] = {kt::palette.entries[i].peRed, kt::palette.entries[i].peGreen, kt::palette.entries[i].peBlue};
+        return p;
+    }
+
+    // A palette unlike any the tests load, set before a frame is played.
+    static Palette known_palette() {
+        Palette p(256);
+        for (int i = 0; i < 256; ++i) p[i] = {uint8_t(255 - i), uint8_t(i * 3), uint8_t(i ^ 0x5A)};
+        return p;
+    }
+    static void load(const Palette& p) { kt_setdacs(0, 256, &p[0].r); }
+};
+
+static_assert(sizeof(Rgb) == 3);
+
+// Twenty exact twins: each lower twin is merged onto its higher one, and the 236 survivors are
+// loaded in index order at 10 to 245.
+TEST_F(FlicPaletteTest, TwinsMergeOntoTheirTwins) {
+    const Palette pal = sample_palette();
+    play({8, false}, {whole_palette(false, pal), copy_chunk(all_indices())}, 0);
+    Palette expected(pal.begin(), pal.begin() + 100);
+    expected.insert(expected.end(), pal.begin() + 120, pal.end());
+    const Palette loaded = library_palette();
+    EXPECT_EQ(Palette(loaded.begin() + 10, loaded.begin() + 246), expected);
+    std::vector<uint8_t> want(256);
+    for (int i = 0; i < 256; ++i) want[i] = uint8_t(i < 100 ? 10 + i : i < 120 ? 226 + (i - 100) : 10 + i - 20);
+    EXPECT_EQ(indices(), want);
+}
+
+// A grey ramp: every neighbouring pair is equally close, and the last such pair in the scan merges
+// first, so the even greys from 216 up go into the odd ones above them.
+TEST_F(FlicPaletteTest, EqualDistancesMergeTheLastPair) {
+    Palette grey(256);
+    for (int i = 0; i < 256; ++i) grey[i] = {uint8_t(i), uint8_t(i), uint8_t(i)};
+    play({8, false}, {whole_palette(false, grey), copy_chunk(all_indices())}, 0);
+    Palette expected(grey.begin(), grey.begin() + 216);
+    for (int i = 217; i < 256; i += 2) expected.push_back(grey[i]);
+    const Palette loaded = library_palette();
+    EXPECT_EQ(Palette(loaded.begin() + 10, loaded.begin() + 246), expected);
+    std::vector<uint8_t> want(256);
+    for (int i = 0; i < 256; ++i) {
+        const int survivor = i < 216 || (i & 1) ? i : i + 1;
+        want[i] = uint8_t(survivor < 216 ? 10 + survivor : 10 + 216 + (survivor - 217) / 2);
+    }
+    EXPECT_EQ(indices(), want);
+}
+
+// Flag 8: the animation's entries 10 to 245 are loaded as they are and indices are not translated.
+TEST_F(FlicPaletteTest, NoReductionLoadsTheMiddleEntries) {
+    const Palette pal = sample_palette();
+    open({8, false}, 16, 16);
+    load(known_palette());
+    play_frame({whole_palette(false, pal), copy_chunk(all_indices())}, 8);
+    const Palette loaded = library_palette();
+    const Palette known = known_palette();
+    for (int i = 0; i < 256; ++i) EXPECT_EQ(loaded[i], i >= 10 && i < 246 ? pal[i] : known[i]) << "entry " << i;
+    const Indexed all = all_indices();
+    EXPECT_EQ(indices(), all.px);
+}
+
+// Flag 16: colour chunks are passed over; the palette keeps its colours and indices go through
+// untranslated (8 bits) or through the palette as it stands (direct colour).
+TEST_F(FlicPaletteTest, IgnoredColoursLeaveThePaletteAlone) {
+    for (const Depth d : {Depth{8, false}, Depth{32, false}}) {
+        SCOPED_TRACE(d.bits);
+        open(d, 16, 16);
+        const Palette known = known_palette();
+        load(known);
+        Animation a;
+        a.width = a.height = 16;
+        a.frames.push_back({0xF1FA, {whole_palette(false, sample_palette()), whole_palette(true, sample_palette()),
+                                     copy_chunk(all_indices())}});
+        const std::string path = write_temp("ignored.flc", encode(a));
+        unsigned char context[16];
+        ASSERT_EQ(kt_flicopen(path.c_str(), context), 0);
+        EXPECT_EQ(kt_flicplay(context, 1, 1 | 16), 1);
+        kt_flicdone(context);
+        EXPECT_EQ(library_palette(), known);
+        if (d.bits == 8) {
+            EXPECT_EQ(indices(), all_indices().px);
+        } else {
+            EXPECT_EQ(shown_region(0, 0, 16, 16), std::vector<Rgb>(known.begin(), known.end()));
+        }
+        kt_vbclose();
+        kt_vbfree(-1);
+        kt_vbfin();
+    }
+}
+
+// Direct colour: each packet reaches the palette at its index; the index wraps at 256, colours a
+// packet has past entry 255 are dropped, a count of 0 means 256 colours, and six-bit components
+// are widened as c * 255 / 63.
+TEST_F(FlicPaletteTest, PacketsReachThePaletteOnDirectColour) {
+    const Rgb c0{1, 2, 3}, c1{4, 5, 6}, c2{7, 8, 9}, c3{10, 11, 12}, c4{13, 14, 15}, c5{16, 17, 18};
+    open({32, false}, 16, 16);
+    const Palette known = known_palette();
+    load(known);
+    Animation a;
+    a.width = a.height = 16;
+    a.frames.push_back({0xF1FA, {color_chunk(false, {{3, {c0, c1}}, {250, {c2, c3, c4}}, {1, {c5}}})}});
+    Palette six(256);
+    for (int i = 0; i < 256; ++i) six[i] = {uint8_t((i & 63) << 2), uint8_t(((i * 5) & 63) << 2), uint8_t((63 - (i & 63)) << 2)};
+    a.frames.push_back({0xF1FA, {color_chunk(true, {{0, six}})}});
+    const std::string path = write_temp("packets.flc", encode(a));
+    unsigned char context[16];
+    ASSERT_EQ(kt_flicopen(path.c_str(), context), 0);
+
+    EXPECT_EQ(kt_flicplay(context, 1, 1), 1);
+    Palette want = known;
+    want[3] = c5;  // the third packet: 5 + 250 wraps past 255 by 3 to 2, then skips 1
+    want[4] = c1;
+    want[255] = c2;
+    EXPECT_EQ(library_palette(), want);
+
+    EXPECT_EQ(kt_flicplay(context, 1, 1), 1);
+    const Palette got = library_palette();
+    for (int i = 0; i < 256; ++i) {
+        const Rgb expect{uint8_t((i & 63) * 255 / 63), uint8_t(((i * 5) & 63) * 255 / 63), uint8_t((63 - (i & 63)) * 255 / 63)};
+        EXPECT_EQ(got[i], expect) << "entry " << i;
+    }
+    kt_flicdone(context);
+}
+
+}  // namespace

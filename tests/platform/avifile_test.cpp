@@ -1,0 +1,213 @@
+// The stand-in AVI file library: files made by ffmpeg read through its entries and compared with
+// ffmpeg's decoding, files it writes read back by itself and by ffprobe, its handles and uses.
+#include <gtest/gtest.h>
+#include <standin.h>
+#include <standin_avi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+Bytes read_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_bytes(const std::string& path, const Bytes& b) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(b.data()),
+                                                                   static_cast<std::streamsize>(b.size()));
+}
+
+std::string output_of(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[1024];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+class AviFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        standin::reset();
+        char name[] = "/tmp/kt_avifile_XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        dir = name;
+        video = dir + "/v.avi";
+        ASSERT_EQ(std::system(("ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=13x5:rate=15 -frames:v 3 "
+                               "-c:v rawvideo -pix_fmt bgr24 " + video).c_str()),
+                  0);
+        ASSERT_EQ(std::system(("ffmpeg -nostdin -v error -y -i " + video + " -f rawvideo -pix_fmt bgr24 " + dir +
+                               "/v.raw").c_str()),
+                  0);
+        expected = read_bytes(dir + "/v.raw");
+        ASSERT_EQ(expected.size(), 13u * 5u * 3u * 3u);
+        AVIFileInit();
+    }
+    void TearDown() override {
+        AVIFileExit();
+        EXPECT_EQ(standin::avi_library_uses(), 0);
+        EXPECT_EQ(standin::live_objects("avifile"), 0);
+        EXPECT_EQ(standin::live_objects("avistream"), 0);
+        EXPECT_EQ(standin::live_objects("getframe"), 0);
+        std::filesystem::remove_all(dir);
+    }
+
+    // Every frame of the file's first video stream, asked for bottom-up, against ffmpeg's top-down rows.
+    void expect_frames(const std::string& path) {
+        PAVISTREAM stream = nullptr;
+        ASSERT_EQ(AVIStreamOpenFromFileA(&stream, path.c_str(), streamtypeVIDEO, 0, OF_SHARE_DENY_WRITE, nullptr), 0);
+        AVISTREAMINFOA info{};
+        ASSERT_EQ(AVIStreamInfoA(stream, &info, sizeof info), 0);
+        EXPECT_EQ(info.fccType, streamtypeVIDEO);
+        EXPECT_EQ(info.dwStart, 0u);
+        EXPECT_EQ(info.dwLength, 3u);
+        EXPECT_EQ(info.dwRate / info.dwScale, 15u);
+        LONG size = 0;
+        ASSERT_EQ(AVIStreamReadFormat(stream, 0, nullptr, &size), 0);
+        ASSERT_EQ(size, 40);
+        BITMAPINFOHEADER format{};
+        ASSERT_EQ(AVIStreamReadFormat(stream, 0, &format, &size), 0);
+        EXPECT_EQ(format.biWidth, 13);
+        EXPECT_EQ(std::abs(format.biHeight), 5);
+        EXPECT_EQ(format.biBitCount, 24);
+        BITMAPINFOHEADER wanted = format;
+        wanted.biHeight = 5;
+        PGETFRAME frames = AVIStreamGetFrameOpen(stream, &wanted);
+        ASSERT_NE(frames, nullptr);
+        for (LONG n = 0; n < 3; ++n) {
+            const auto* block = static_cast<const unsigned char*>(AVIStreamGetFrame(frames, n));
+            ASSERT_NE(block, nullptr);
+            EXPECT_EQ(reinterpret_cast<const BITMAPINFOHEADER*>(block)->biHeight, 5);
+            for (int y = 0; y < 5; ++y)
+                EXPECT_EQ(std::memcmp(block + 40 + 40 * (4 - y), &expected[(n * 5 + y) * 39], 39), 0)
+                    << "frame " << n << " row " << y;  // rows of 40 bytes
+        }
+        EXPECT_EQ(AVIStreamGetFrame(frames, 3), nullptr);
+        EXPECT_EQ(AVIStreamGetFrame(frames, -1), nullptr);
+        EXPECT_EQ(AVIStreamGetFrameClose(frames), 0);
+        AVIStreamRelease(stream);
+    }
+
+    std::string dir, video;
+    Bytes expected;
+};
+
+}  // namespace
+
+TEST_F(AviFile, ReadsFfmpegFilesWithAndWithoutIndex) {
+    expect_frames(video);
+    // Without its index (the file cut where 'idx1' starts) the samples are found in the 'movi' list.
+    Bytes file = read_bytes(video);
+    const auto idx1 = std::search(file.begin(), file.end(), std::begin("idx1"), std::end("idx1") - 1);
+    ASSERT_NE(idx1, file.end());
+    file.erase(idx1, file.end());
+    write_bytes(dir + "/noindex.avi", file);
+    expect_frames(dir + "/noindex.avi");
+}
+
+TEST_F(AviFile, RefusesWhatItCannotDecode) {
+    PAVISTREAM stream = nullptr;
+    EXPECT_NE(AVIStreamOpenFromFileA(&stream, (dir + "/none.avi").c_str(), streamtypeVIDEO, 0, 0, nullptr), 0);
+    EXPECT_EQ(stream, nullptr);
+    EXPECT_NE(AVIStreamOpenFromFileA(&stream, video.c_str(), streamtypeVIDEO, 1, 0, nullptr), 0);  // one stream only
+    AVIFileExit();
+    EXPECT_NE(AVIStreamOpenFromFileA(&stream, video.c_str(), streamtypeVIDEO, 0, 0, nullptr), 0);  // no use started
+    AVIFileInit();
+    ASSERT_EQ(AVIStreamOpenFromFileA(&stream, video.c_str(), streamtypeVIDEO, 0, 0, nullptr), 0);
+    BITMAPINFOHEADER format{};
+    LONG size = sizeof format;
+    ASSERT_EQ(AVIStreamReadFormat(stream, 0, &format, &size), 0);
+    BITMAPINFOHEADER other = format;
+    other.biBitCount = 16;  // no conversion between depths
+    EXPECT_EQ(AVIStreamGetFrameOpen(stream, &other), nullptr);
+    other = format;
+    other.biCompression = mmioFOURCC('M', 'J', 'P', 'G');
+    EXPECT_EQ(AVIStreamGetFrameOpen(stream, &other), nullptr);
+    standin::fail_call("AVIStreamInfoA", 1, AVIERR_FILEREAD);
+    AVISTREAMINFOA info{};
+    EXPECT_EQ(AVIStreamInfoA(stream, &info, sizeof info), AVIERR_FILEREAD);
+    EXPECT_EQ(AVIStreamRelease(stream), 0u);
+}
+
+// A file written through the entries is complete once its last handle goes; the stand-in and
+// ffprobe read it back.
+TEST_F(AviFile, WritesFilesOthersRead) {
+    const std::string out = dir + "/out.avi";
+    PAVIFILE file = nullptr;
+    ASSERT_EQ(AVIFileOpenA(&file, out.c_str(), OF_WRITE | OF_SHARE_EXCLUSIVE | OF_CREATE, nullptr), 0);
+    AVISTREAMINFOA info{};
+    info.fccType = streamtypeVIDEO;
+    info.dwScale = 1;
+    info.dwRate = 15;
+    PAVISTREAM stream = nullptr, compressed = nullptr;
+    ASSERT_EQ(AVIFileCreateStreamA(file, &stream, &info), 0);
+    AVICOMPRESSOPTIONS options{};
+    options.fccHandler = mmioFOURCC('c', 'v', 'i', 'd');
+    EXPECT_EQ(AVIMakeCompressedStream(&compressed, stream, &options, nullptr), AVIERR_NOCOMPRESSOR);
+    options.fccHandler = mmioFOURCC('D', 'I', 'B', ' ');
+    ASSERT_EQ(AVIMakeCompressedStream(&compressed, stream, &options, nullptr), 0);
+    BITMAPINFOHEADER format{};
+    format.biSize = 40;
+    format.biWidth = 13;
+    format.biHeight = 5;
+    format.biPlanes = 1;
+    format.biBitCount = 24;
+    ASSERT_EQ(AVIStreamSetFormat(compressed, 0, &format, sizeof format), 0);
+    for (LONG n = 0; n < 3; ++n) {
+        Bytes rows(200, 0);
+        for (int y = 0; y < 5; ++y) std::memcpy(&rows[40 * (4 - y)], &expected[(n * 5 + y) * 39], 39);
+        EXPECT_EQ(AVIStreamWrite(compressed, n, 1, rows.data(), 199, AVIIF_KEYFRAME, nullptr, nullptr), AVIERR_BADPARAM);
+        standin::fail_call("AVIStreamWrite", 1, AVIERR_FILEWRITE);
+        EXPECT_EQ(AVIStreamWrite(compressed, n, 1, rows.data(), 200, AVIIF_KEYFRAME, nullptr, nullptr), AVIERR_FILEWRITE);
+        LONG samples = 0, bytes = 0;
+        ASSERT_EQ(AVIStreamWrite(compressed, n, 1, rows.data(), 200, AVIIF_KEYFRAME, &samples, &bytes), 0);
+        EXPECT_EQ(samples, 1);
+        EXPECT_EQ(bytes, 200);
+    }
+    AVIStreamRelease(compressed);
+    AVIStreamRelease(stream);
+    AVIFileRelease(file);
+    EXPECT_EQ(output_of("ffprobe -v error -count_frames -show_entries stream=codec_name,width,height,pix_fmt,"
+                        "r_frame_rate,nb_read_frames -of csv=p=0 " + out),
+              "rawvideo,13,5,bgr24,15/1,3\n");
+    expect_frames(out);
+}
+
+// The options dialog has no user: the scripted answer comes back, Cancel unless a test says OK,
+// and each dialog's allocations wait for AVISaveOptionsFree.
+TEST_F(AviFile, SaveOptionsGivesTheScriptedAnswer) {
+    PAVIFILE file = nullptr;
+    ASSERT_EQ(AVIFileOpenA(&file, (dir + "/o.avi").c_str(), OF_WRITE | OF_CREATE, nullptr), 0);
+    AVISTREAMINFOA info{};
+    info.fccType = streamtypeVIDEO;
+    info.dwScale = 1;
+    info.dwRate = 5;
+    PAVISTREAM stream = nullptr;
+    ASSERT_EQ(AVIFileCreateStreamA(file, &stream, &info), 0);
+    AVICOMPRESSOPTIONS options{};
+    LPAVICOMPRESSOPTIONS chosen = &options;
+    EXPECT_EQ(AVISaveOptions(nullptr, 0, 1, &stream, &chosen), FALSE);
+    EXPECT_EQ(standin::save_options_outstanding(), 1);
+    EXPECT_EQ(AVISaveOptionsFree(1, &chosen), 0);
+    standin::set_save_options_answer(true, mmioFOURCC('D', 'I', 'B', ' '), 7500);
+    EXPECT_EQ(AVISaveOptions(nullptr, 0, 1, &stream, &chosen), TRUE);
+    EXPECT_EQ(options.fccHandler, mmioFOURCC('D', 'I', 'B', ' '));
+    EXPECT_EQ(options.dwQuality, 7500u);
+    EXPECT_EQ(AVISaveOptionsFree(1, &chosen), 0);
+    EXPECT_EQ(standin::save_options_outstanding(), 0);
+    AVIStreamRelease(stream);
+    AVIFileRelease(file);
+}

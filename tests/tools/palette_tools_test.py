@@ -1,0 +1,152 @@
+"""Tintfold and Tintpair run as a user runs them, on files made and read back by PIL and ImageMagick."""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+from PIL import Image
+
+TINTFOLD, TINTPAIR = sys.argv[1], sys.argv[2]
+del sys.argv[1:3]
+
+
+def run(*args):
+    done = subprocess.run(list(args), capture_output=True, text=True, timeout=120)
+    return done.returncode, done.stdout
+
+
+def many_colours(width, height):
+    """A 256-colour paletted image using every entry, each a distinct colour."""
+    image = Image.new("P", (width, height))
+    palette = []
+    for i in range(256):
+        palette += [(i * 37) % 256, (i * 91 + 17) % 256, (255 - i * 13) % 256]
+    image.putpalette(palette)
+    image.putdata([(x * 7 + y * 13) % 256 for y in range(height) for x in range(width)])
+    return image
+
+
+class PaletteTools(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.addCleanup(self.dir.cleanup)
+
+    def path(self, name):
+        return os.path.join(self.dir.name, name)
+
+    def save(self, image, name, **options):
+        image.save(self.path(name), **options)
+        return self.path(name)
+
+    def test_usage_when_arguments_are_missing(self):
+        for program, usage in ((TINTFOLD, "Usage:  Tintfold <infile> <outfile>"),
+                               (TINTPAIR, "Usage:  Tintpair <infile> <matchfile> <outfile>")):
+            code, out = run(program, "only-one")
+            self.assertEqual(code, 0)
+            self.assertTrue(out.rstrip("\n").endswith(usage), out)
+
+    def test_inputs_that_are_not_256_colour_images_are_refused(self):
+        rgb = self.save(Image.new("RGB", (8, 8), (10, 20, 30)), "rgb.bmp")
+        sixteen = self.path("sixteen.pcx")
+        four_colours = self.save(Image.new("RGB", (8, 8), (200, 0, 0)), "four.ppm")
+        with open(sixteen, "wb") as out:
+            subprocess.run(["ppmtopcx", four_colours], stdout=out, stderr=subprocess.DEVNULL, check=True)
+        os.remove(four_colours)
+        jpeg = self.save(Image.new("RGB", (8, 8)), "photo.jpg")
+        good = self.save(many_colours(8, 8), "good.bmp")
+        cases = [
+            ((TINTFOLD, rgb, self.path("o1")), rgb + " is not a 256-color BMP file."),
+            ((TINTFOLD, jpeg, self.path("o2")), jpeg + " is not a BMP or PCX file."),
+            ((TINTFOLD, self.path("missing.bmp"), self.path("o3")),
+             self.path("missing.bmp") + " is not a BMP or PCX file."),
+            # The match file is examined first.
+            ((TINTPAIR, jpeg, self.path("missing.pcx"), self.path("o4")),
+             self.path("missing.pcx") + " is not a BMP or PCX file."),
+            ((TINTPAIR, good, good, os.path.join(self.path("no-such-dir"), "out.bmp")),
+             "Unable to create output file: " + os.path.join(self.path("no-such-dir"), "out.bmp")),
+            ((TINTFOLD, sixteen, self.path("o5")), sixteen + " is not a 256-color PCX file."),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                code, out = run(*args)
+                self.assertEqual((code, out), (1, message + "\n"))
+        self.assertEqual(sorted(os.listdir(self.dir.name)), sorted(["rgb.bmp", "sixteen.pcx", "photo.jpg", "good.bmp"]))
+
+    def check_folded(self, source, output, width):
+        folded = Image.open(output)
+        self.assertEqual(folded.mode, "P")
+        self.assertEqual(folded.size, ((width + 3) // 4 * 4, source.size[1]))
+        palette = folded.getpalette()[:768]
+        self.assertEqual(palette[:30], [0] * 30)
+        self.assertEqual(palette[246 * 3:], [0] * 30)
+        indices = set(folded.getdata())
+        self.assertTrue(indices <= set(range(10, 246)), sorted(indices))
+        # 256 colours folded into 236: every pixel stays close to its colour.
+        original = source.convert("RGB")
+        shown = folded.convert("RGB")
+        worst = max(sum(abs(a - b) for a, b in zip(original.getpixel((x, y)), shown.getpixel((x, y))))
+                    for y in range(source.size[1]) for x in range(width))
+        self.assertLess(worst, 96)
+
+    def test_tintfold_reduces_bmp_and_pcx_and_names_the_output_by_type(self):
+        source = many_colours(101, 30)
+        for name, extension in (("in.bmp", ".bmp"), ("in.pcx", ".pcx")):
+            with self.subTest(name=name):
+                path = self.save(source, name)
+                code, out = run(TINTFOLD, path, self.path("folded"))
+                self.assertEqual((code, out), (0, ""))
+                self.check_folded(source, self.path("folded" + extension), 101)
+        # A name with a dot anywhere is used as given, and the type comes from the header.
+        os.mkdir(self.path("dir.d"))
+        bmp = self.save(source, "picture.pcx", format="BMP")
+        code, _ = run(TINTFOLD, bmp, os.path.join(self.path("dir.d"), "result"))
+        self.assertEqual(code, 0)
+        with Image.open(os.path.join(self.path("dir.d"), "result")) as result:
+            self.assertEqual(result.format, "BMP")
+
+    def test_tintfold_in_place_keeps_the_image(self):
+        source = many_colours(64, 16)
+        path = self.save(source, "pic.bmp")
+        code, _ = run(TINTFOLD, path, self.path("pic"))
+        self.assertEqual(code, 0)
+        self.check_folded(source, path, 64)
+
+    def test_tintpair_maps_to_the_nearest_match_entry(self):
+        source = many_colours(101, 20)
+        match = Image.new("P", (4, 4))
+        palette = [0] * 768
+        for i in range(256):
+            palette[3 * i:3 * i + 3] = [(i * 53) % 256, (i * 29) % 256, (i * 71) % 256]
+        # Entries 20 and 30 share a colour: the lower index wins; entry 5 is exact but no candidate.
+        palette[60:63] = palette[90:93] = list(source.getpalette()[:3])
+        palette[15:18] = list(source.getpalette()[:3])
+        match.putpalette(palette)
+        for name in ("in.bmp", "in.pcx"):
+            with self.subTest(name=name):
+                code, out = run(TINTPAIR, self.save(source, name), self.save(match, "match.bmp"), self.path("paired"))
+                self.assertEqual((code, out), (0, ""))
+                paired = Image.open(self.path("paired" + name[-4:]))
+                self.assertEqual(paired.size, (101, 20))
+                self.assertEqual(paired.getpalette()[:768], palette)
+                expected = []
+                for index in source.getdata():
+                    colour = source.getpalette()[3 * index:3 * index + 3]
+                    distances = [sum((a - b) ** 2 for a, b in zip(colour, palette[3 * m:3 * m + 3])) for m in range(10, 245)]
+                    expected.append(10 + distances.index(min(distances)))
+                self.assertEqual(list(paired.getdata()), expected)
+                self.assertEqual(paired.getpixel((0, 0)), 20)
+
+    def test_an_image_the_library_cannot_draw_is_an_error(self):
+        rle = self.path("rle.bmp")
+        subprocess.run(["convert", self.save(many_colours(16, 16), "plain.bmp"), "-compress", "RLE", "BMP3:" + rle], check=True)
+        with open(rle, "rb") as f:
+            header = f.read(34)
+        if int.from_bytes(header[30:34], "little") != 1:
+            self.skipTest("ImageMagick wrote no RLE8 file")
+        code, out = run(TINTFOLD, rle, self.path("out"))
+        self.assertEqual((code, out), (1, "Unable to read the image in " + rle + ".\n"))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,2 @@
+# The developer companion (Run-Time Manager).
+add_subdirectory(companion)

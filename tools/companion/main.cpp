@@ -1,0 +1,3 @@
+#include "companion.h"
+
+int main() { return ktw::RunCompanion(); }

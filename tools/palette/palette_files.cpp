@@ -1,0 +1,119 @@
+#include "palette_files.h"
+
+#include <KTWIN.H>
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace palette_tool {
+namespace {
+
+const char kBanner[] = "%s Version 6.00  (c) Kestrelia. All rights reserved.\n";
+const char kNotBmp[] = "%s is not a 256-color BMP file.";
+const char kNotPcx[] = "%s is not a 256-color PCX file.";
+const char kNeither[] = "%s is not a BMP or PCX file.";
+const char kNoOutput[] = "Unable to create output file: %s";
+const char kUnreadable[] = "Unable to read the image in %s.";
+const char kUnwritable[] = "Unable to write output file: %s";
+const char kNoBuffer[] = "Unable to make a buffer for the image in %s.";
+
+// Reads a palette whose entry count is known to be 256; any other count is refused before a byte
+// is written, so a file with a larger table cannot overrun the 768-byte palette.
+bool read_palette(int (*read)(const char*, unsigned char*), const std::string& name, unsigned char* palette) {
+    return read(name.c_str(), nullptr) == 256 && read(name.c_str(), palette) == 256;
+}
+
+}  // namespace
+
+void report(const char* format, const std::string& name) {
+    std::printf(format, name.c_str());
+    std::printf("\n");
+}
+
+void print_usage(const char* program, const char* line1, const char* line2, const char* usage) {
+    std::printf(kBanner, program);
+    std::printf("\n%s\n%s\n\n%s\n", line1, line2, usage);
+}
+
+bool check_input(const std::string& name, Input& input) {
+    if (kt_bmphead(name.c_str(), input.header) == 0) {
+        input.type = ImageType::Bmp;
+        if (read_palette(kt_bmppal, name, input.palette)) return true;
+        report(kNotBmp, name);
+        return false;
+    }
+    if (kt_pcxhead(name.c_str(), input.header) == 0) {
+        input.type = ImageType::Pcx;
+        if (read_palette(kt_pcxpal, name, input.palette)) return true;
+        report(kNotPcx, name);
+        return false;
+    }
+    report(kNeither, name);
+    return false;
+}
+
+std::string add_extension(const std::string& name, ImageType type) {
+    if (name.find('.') != std::string::npos) return name;
+    return name + (type == ImageType::Bmp ? ".bmp" : ".pcx");
+}
+
+bool check_output(const std::string& name) {
+    std::error_code error;
+    const bool existed = std::filesystem::exists(name, error);
+    // An existing file (perhaps the input itself) is opened for appending, which leaves it whole;
+    // only a probe this test made is removed again, so that the library creates the file later.
+    std::FILE* file = std::fopen(name.c_str(), existed ? "ab" : "wb");
+    if (!file) {
+        report(kNoOutput, name);
+        return false;
+    }
+    std::fclose(file);
+    if (!existed) std::remove(name.c_str());
+    return true;
+}
+
+void image_size(const Input& input, int& width, int& height) {
+    if (input.type == ImageType::Bmp)
+        kt_bmpsize(input.header, &width, &height);
+    else
+        kt_pcxsize(input.header, &width, &height);
+}
+
+int open_buffer(const std::string& name, const Input& input) {
+    int width = 0, height = 0;
+    image_size(input, width, height);
+    kt_vbinit();
+    const int handle = kt_vballoc(width, height);
+    if (handle < 0) {
+        kt_vbfin();
+        report(kNoBuffer, name);
+        return -1;
+    }
+    kt_vbopen(handle);
+    kt_vbcolors();
+    return handle;
+}
+
+int close_buffer(int handle) {
+    kt_vbclose();
+    kt_vbfree(handle);
+    return kt_vbfin();
+}
+
+bool show_input(const std::string& name, const Input& input, int flags) {
+    const int result = input.type == ImageType::Bmp ? kt_showbmp(name.c_str(), flags) : kt_showpcx(name.c_str(), flags);
+    if (result == 0) return true;
+    report(kUnreadable, name);
+    return false;
+}
+
+bool write_output(const std::string& name, const Input& input, int maxx, int maxy) {
+    const int result = input.type == ImageType::Bmp ? kt_makebmp(0, maxx, 0, maxy, 8, name.c_str())
+                                                    : kt_makepcx(0, maxx, 0, maxy, name.c_str());
+    if (result == 0) return true;
+    report(kUnwritable, name);
+    return false;
+}
+
+}  // namespace palette_tool
