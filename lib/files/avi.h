@@ -5,6 +5,7 @@
 
 #include "../core/pixels.h"
 #include "file_access.h"
+#include "playback.h"
 
 #include <vfw.h>
 

@@ -138,35 +138,6 @@ RowConverter avipickconverter(int depth, int bits) {
     }
 }
 
-// The lock of one kt_aviplay call, let go around the palette call on 8-bit buffers of the
-// DirectX variant.
-class PlayLock {
-public:
-    PlayLock() : held_(lockactivevb()) {}
-    ~PlayLock() {
-        if (held_) unlockactivevb();
-    }
-    PlayLock(const PlayLock&) = delete;
-    PlayLock& operator=(const PlayLock&) = delete;
-    bool held() const { return held_; }
-
-    // False when the lock cannot be taken again, which ends playback.
-    template <class F>
-    bool without(F f) {
-        if constexpr (!kDirectX) {
-            f();
-            return held_;
-        }
-        if (held_) unlockactivevb();
-        f();
-        held_ = lockactivevb();
-        return held_;
-    }
-
-private:
-    bool held_;
-};
-
 // The video's colours into the library palette: on 8-bit buffers at index 10 on (the first 236
 // entries of a small table, entries 10 to 245 of a large one), on direct-colour buffers all of
 // them from index 0, which ColorValueTable then gives the converters.

@@ -4,6 +4,7 @@
 
 #include "../core/pixels.h"
 #include "file_access.h"
+#include "playback.h"
 
 #include <cstdint>
 #include <limits>
@@ -99,35 +100,6 @@ private:
     uint64_t limit_ = std::numeric_limits<uint64_t>::max();
     bool ended_ = false;
     bool overrun_ = false;
-};
-
-// The lock of one kt_flicplay call, let go around the palette calls in the DirectX variant.
-class PlayLock {
-public:
-    PlayLock() : held_(lockactivevb()) {}
-    ~PlayLock() {
-        if (held_) unlockactivevb();
-    }
-    PlayLock(const PlayLock&) = delete;
-    PlayLock& operator=(const PlayLock&) = delete;
-    bool held() const { return held_; }
-
-    // Runs f without the surface lock (the palette routines lock what they need themselves); false
-    // when the lock cannot be taken again, which ends playback.
-    template <class F>
-    bool without(F f) {
-        if constexpr (!kDirectX) {
-            f();
-            return held_;
-        }
-        if (held_) unlockactivevb();
-        f();
-        held_ = lockactivevb();
-        return held_;
-    }
-
-private:
-    bool held_;
 };
 
 // A COLOR_256 (type 4) or COLOR_64 (type 11) chunk: loads its packets into the animation's palette
