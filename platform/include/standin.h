@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -137,5 +138,54 @@ std::vector<unsigned char> clipboard_bytes(UINT format);
 void set_clipboard_bytes(UINT format, const std::vector<unsigned char>& bytes);
 // The entries of the palette held as CF_PALETTE; empty when there is none.
 std::vector<PALETTEENTRY> clipboard_palette();
+
+
+// The user at dialogs and message boxes (DialogBoxIndirectParamA, MessageBoxA). Dialog actions are
+// taken in order by whichever dialog is open, one each time it waits for the user; a dialog that
+// finds no action left is cancelled (IDCANCEL). Message boxes take their answers in order; a box
+// with no answer left, or given one it does not offer, answers with its first button. Both are
+// noted in user_script_errors. reset_user() empties scripts and records (reset() leaves them).
+void reset_user();
+void script_dialog_click(int id);                        // BN_CLICKED from a button
+void script_dialog_type(int id, const std::string& text);  // replaces an edit's text, then EN_CHANGE
+void script_dialog_call(std::function<void(HWND dialog)> action);  // test code at that point
+void answer_message_box(int answer);                     // IDOK, IDYES, IDNO
+std::vector<std::string> user_script_errors();
+size_t user_script_left();  // dialog actions and message box answers not yet taken
+struct DialogControl {
+    int id;
+    std::string text;
+    UINT check;  // BST_CHECKED or BST_UNCHECKED
+};
+struct DialogShown {
+    HWND owner;
+    RECT rect;  // on the screen when it ended
+    std::vector<std::string> texts;  // every control's text in template order
+    std::vector<DialogControl> initial;  // after WM_INITDIALOG
+    std::vector<DialogControl> final;    // at EndDialog
+    INT_PTR result;
+};
+std::vector<DialogShown> dialogs_shown();
+struct MessageBoxShown {
+    HWND owner;
+    std::string text, caption;
+    UINT type;
+    int answer;
+};
+std::vector<MessageBoxShown> message_boxes_shown();
+int message_beeps();
+
+// Windows paths (kept across reset(), like the settings below): drive letter to host directory (Z: is "/" unless mapped otherwise); an unmapped
+// drive has nothing on it. Host path of a Windows path, "" when its drive is unmapped.
+void map_drive(char letter, const std::string& host_directory);
+std::string host_path(const std::string& windows_path);
+// What GetModuleFileNameA and GetSystemDirectoryA report (defaults: this process's file as a
+// rooted path with backslashes, "\usr\...", and "C:\WINDOWS\SYSTEM32").
+void set_module_file_name(const std::string& windows_path);
+void set_system_directory(const std::string& windows_path);
+
+// The registry's string values (REG_SZ), for tests; keys as in standin_forms.h.
+void registry_set_string(const std::string& key, const std::string& value, const std::string& data);
+std::optional<std::string> registry_string(const std::string& key, const std::string& value);
 
 }  // namespace standin

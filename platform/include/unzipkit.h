@@ -16,9 +16,11 @@ extern "C" {
 #define UNZIP_EXTRACT 8          /* Function: extract the matching members */
 #define UNZIP_NAME_BUFFER 260    /* bytes of the output-name buffer handed to the rename procedure */
 
-/* Called once per member being written, with the kit's output-name buffer (UNZIP_NAME_BUFFER bytes,
-   holding the path the kit would use) and the command's user data; the member goes to the path the
-   buffer holds afterwards. Returns 0 to go on. */
+/* Called once per file member about to be written, with the kit's output-name buffer
+   (UNZIP_NAME_BUFFER bytes, holding the path the kit would use: the destination, a backslash and the
+   member's name with backslashes) and the command's user data; the member goes to the path the buffer
+   holds afterwards (at most UNZIP_NAME_BUFFER - 1 bytes are read). Returns 0 to go on; anything else
+   stops the extraction before this member, with UNZIP_CANCELLED. */
 typedef int(WINAPI* UNZIPRENAMEPROC)(LPSTR name, LPVOID user_data);
 
 /* The command structure. On 32-bit Windows it is 142 packed bytes with the offsets the setup's
@@ -44,10 +46,34 @@ typedef struct {
 } UNZIPCMDSTRUCT;
 #pragma pack(pop)
 
-/* 0 on success. */
+/* The results of UnzipExtract. When several members fail, the first failure is reported; the other
+   matching members are still extracted. */
+#define UNZIP_OK 0
+#define UNZIP_BAD_COMMAND 1    /* no command, a Function other than UNZIP_EXTRACT, or a path missing */
+#define UNZIP_NO_ARCHIVE 2     /* the archive cannot be opened or read */
+#define UNZIP_NOT_ZIP 3        /* no zip archive, or its directory is damaged */
+#define UNZIP_UNSUPPORTED 4    /* spanned archive, encrypted member, or a method other than stored/deflated */
+#define UNZIP_NO_MATCH 5       /* no member matches lpszFilespec */
+#define UNZIP_BAD_NAME 6       /* a member that would leave the destination, or a symbolic link: not written */
+#define UNZIP_BAD_DATA 7       /* a member whose data is damaged, or whose size or CRC-32 does not match */
+#define UNZIP_WRITE_FAILED 8   /* a file or directory of the destination cannot be made */
+#define UNZIP_NOT_REPLACED 9   /* overWriteFlag is 0 and the file exists: it is kept as it was */
+#define UNZIP_CANCELLED 10     /* the rename procedure returned non-zero */
+
+/* Start-up and shut-down keep no state; each returns 0. */
 int WINAPI UnzipProcessStartup(HINSTANCE instance);
 int WINAPI UnzipThreadStartup(void);
-int WINAPI UnzipExtract(UNZIPCMDSTRUCT* command);  /* 0: every matching member written */
+/* Writes every member of lpszZIPFile that matches lpszFilespec ("*.*": all; else one member's name,
+   compared without regard to ASCII case, '\\' matching '/') under lpszDestination, which is made when
+   missing. recurseFlag 1 keeps the members' directories, 0 puts every file directly in the destination.
+   A member is written to a new file beside its target and takes the target's place only once its size
+   and CRC-32 have been checked, so a damaged member leaves nothing and an existing file stays as it was.
+   The caller's paths (archive, destination, the rename procedure's) are Windows paths, reaching the
+   host as the stand-in's other file calls' do. Members whose names are absolute, carry a drive, a
+   '..', a '.' or an empty component, a backslash or a control character, and symbolic links, are
+   refused; the directories below the destination are entered without following symbolic links.
+   UNZIP_OK when every matching member was written. */
+int WINAPI UnzipExtract(UNZIPCMDSTRUCT* command);
 int WINAPI UnzipThreadShutdown(void);
 int WINAPI UnzipProcessShutdown(void);
 

@@ -696,6 +696,147 @@ LONG WINAPI RegCloseKey(HKEY key);
 #define SE_ERR_NOASSOC 31
 HINSTANCE WINAPI ShellExecuteA(HWND hwnd, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT show);
 
+
+/* ---- the setup program and the uninstaller: classes, cursors, dialogs, message boxes, directories ---- */
+#define MAX_PATH 260
+#define MAKEINTRESOURCEA(i) ((LPSTR)(ULONG_PTR)(WORD)(i))
+#define IDC_ARROW MAKEINTRESOURCEA(32512)
+#define IDC_WAIT MAKEINTRESOURCEA(32514)
+#define WHITE_BRUSH 0
+typedef struct tagWNDCLASSEXA {
+    UINT cbSize;
+    UINT style;
+    WNDPROC lpfnWndProc;
+    int cbClsExtra;
+    int cbWndExtra;
+    HINSTANCE hInstance;
+    HICON hIcon;
+    HCURSOR hCursor;
+    HBRUSH hbrBackground;
+    LPCSTR lpszMenuName;
+    LPCSTR lpszClassName;
+    HICON hIconSm;
+} WNDCLASSEXA;
+ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* wc);
+HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name);  /* the system's cursors (instance NULL) */
+HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name);
+
+#define WS_EX_TOPMOST 0x00000008L
+#define WS_BORDER 0x00800000L
+#define WS_DLGFRAME 0x00400000L
+#define WS_GROUP 0x00020000L
+#define WS_TABSTOP 0x00010000L
+#define SWP_NOSIZE 0x0001
+#define SWP_NOMOVE 0x0002
+#define SWP_NOZORDER 0x0004
+/* Moves or sizes a window; a new size is told to it with WM_SIZE. */
+BOOL WINAPI SetWindowPos(HWND hwnd, HWND after, int x, int y, int width, int height, UINT flags);
+
+#define MM_TEXT 1
+int WINAPI SetMapMode(HDC dc, int mode);
+#define LF_FACESIZE 32
+#define DEFAULT_PITCH 0
+#define FF_SWISS 0x20
+typedef struct tagLOGFONTA {
+    LONG lfHeight;
+    LONG lfWidth;
+    LONG lfEscapement;
+    LONG lfOrientation;
+    LONG lfWeight;
+    BYTE lfItalic;
+    BYTE lfUnderline;
+    BYTE lfStrikeOut;
+    BYTE lfCharSet;
+    BYTE lfOutPrecision;
+    BYTE lfClipPrecision;
+    BYTE lfQuality;
+    BYTE lfPitchAndFamily;
+    CHAR lfFaceName[LF_FACESIZE];
+} LOGFONTA;
+HFONT WINAPI CreateFontIndirectA(const LOGFONTA* font);
+/* The DC's pen (black) frames the rectangle, its brush (white) fills it; right and bottom excluded. */
+BOOL WINAPI Rectangle(HDC dc, int left, int top, int right, int bottom);
+
+/* Dialogs from in-memory templates: a DLGTEMPLATE (DS_SETFONT: point size and face follow the
+   title), then DWORD-aligned DLGITEMTEMPLATEs, strings as 16-bit characters, predefined classes as
+   0xFFFF and the atom (0x0080 button, 0x0081 edit, 0x0082 static). */
+#pragma pack(push, 2)
+typedef struct {
+    DWORD style;
+    DWORD dwExtendedStyle;
+    WORD cdit;
+    short x;
+    short y;
+    short cx;
+    short cy;
+} DLGTEMPLATE;
+typedef struct {
+    DWORD style;
+    DWORD dwExtendedStyle;
+    short x;
+    short y;
+    short cx;
+    short cy;
+    WORD id;
+} DLGITEMTEMPLATE;
+#pragma pack(pop)
+typedef const DLGTEMPLATE* LPCDLGTEMPLATEA;
+typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
+#define DS_SETFONT 0x40L
+#define SS_LEFT 0x00000000L
+#define SS_CENTER 0x00000001L
+#define BS_PUSHBUTTON 0x00000000L
+#define BS_DEFPUSHBUTTON 0x00000001L
+#define BS_CHECKBOX 0x00000002L
+#define BS_RADIOBUTTON 0x00000004L
+#define ES_AUTOHSCROLL 0x00000080L
+#define WM_INITDIALOG 0x0110
+#define BN_CLICKED 0
+#define EN_CHANGE 0x0300
+#define EM_LIMITTEXT 0x00C5
+#define MAKEWPARAM(lo, hi) ((WPARAM)(DWORD)MAKELONG(lo, hi))
+#define MAKELONG(lo, hi) ((LONG)(((WORD)(lo)) | (((DWORD)((WORD)(hi))) << 16)))
+#define IDOK 1
+#define IDCANCEL 2
+#define IDYES 6
+#define IDNO 7
+#define BST_UNCHECKED 0
+#define BST_CHECKED 1
+INT_PTR WINAPI DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialog_template, HWND owner, DLGPROC proc,
+                                       LPARAM param);
+BOOL WINAPI EndDialog(HWND dialog, INT_PTR result);
+BOOL WINAPI CheckRadioButton(HWND dialog, int first, int last, int check);
+BOOL WINAPI CheckDlgButton(HWND dialog, int id, UINT check);
+UINT WINAPI IsDlgButtonChecked(HWND dialog, int id);
+BOOL WINAPI SetDlgItemTextA(HWND dialog, int id, LPCSTR text);
+UINT WINAPI GetDlgItemTextA(HWND dialog, int id, LPSTR text, int size);
+LRESULT WINAPI SendDlgItemMessageA(HWND dialog, int id, UINT msg, WPARAM wparam, LPARAM lparam);
+
+#define MB_OK 0x00000000L
+#define MB_YESNO 0x00000004L
+#define MB_ICONERROR 0x00000010L
+#define MB_ICONQUESTION 0x00000020L
+#define MB_ICONINFORMATION 0x00000040L
+#define MB_TASKMODAL 0x00002000L
+int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+BOOL WINAPI MessageBeep(UINT type);
+
+/* Paths in Windows form ("X:\dir\name") reach the host through the drive table of the test control;
+   Z: is the host's root. */
+#define FILE_ATTRIBUTE_DIRECTORY 0x00000010
+#define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
+#define ERROR_ENVVAR_NOT_FOUND 203L
+BOOL WINAPI CreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES security);
+DWORD WINAPI GetFileAttributesA(LPCSTR path);
+DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR name, DWORD size);
+/* The current directory is the host's, rooted without a drive; a relative path is taken from it. */
+DWORD WINAPI GetFullPathNameA(LPCSTR path, DWORD size, LPSTR full, LPSTR* file_part);
+UINT WINAPI GetSystemDirectoryA(LPSTR path, UINT size);
+DWORD WINAPI GetEnvironmentVariableA(LPCSTR name, LPSTR value, DWORD size);
+LONG WINAPI RegOpenKeyA(HKEY key, LPCSTR subkey, PHKEY result);
+/* Deletes a key that has no subkeys, with its values. */
+LONG WINAPI RegDeleteKeyA(HKEY key, LPCSTR subkey);
+
 #ifdef __cplusplus
 }
 #endif

@@ -71,6 +71,8 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATT
         SetLastError(kErrorPathNotFound);
         return INVALID_HANDLE_VALUE;
     }
+    const std::string host = host_path(name);  // a Windows-form path reaches the host through its drive
+    name = host.c_str();
     const bool reads = (access & GENERIC_READ) != 0;
     const bool writes = (access & GENERIC_WRITE) != 0;
     int flags = reads && writes ? O_RDWR : writes ? O_WRONLY : O_RDONLY;

@@ -140,6 +140,25 @@ std::optional<DWORD> registry_integer(const std::string& key, const std::string&
 
 bool registry_value_exists(const std::string& key, const std::string& value) { return find_value(key, value) != nullptr; }
 
+void registry_set_string(const std::string& key, const std::string& value, const std::string& data) {
+    HKEY root;
+    std::string rest;
+    if (!root_of(key, &root, &rest)) return;
+    std::string path = child_path(root_name(root), rest.c_str());
+    create_path(path);
+    Value& v = keys()[path].values[folded(value)];
+    v.type = REG_SZ;
+    v.data.assign(data.begin(), data.end());
+    v.data.push_back(0);
+}
+
+std::optional<std::string> registry_string(const std::string& key, const std::string& value) {
+    const Value* v = find_value(key, value);
+    if (!v || v->type != REG_SZ) return std::nullopt;
+    std::string text(v->data.begin(), v->data.end());
+    return text.substr(0, text.find('\0'));
+}
+
 bool registry_key_exists(const std::string& key) {
     HKEY root;
     std::string rest;
@@ -207,6 +226,24 @@ LONG WINAPI RegSetValueExA(HKEY key, LPCSTR name, DWORD, DWORD type, const BYTE*
     Value& v = keys()[path].values[folded(name ? name : "")];
     v.type = type;
     v.data.assign(data, data + size);
+    return ERROR_SUCCESS;
+}
+
+LONG WINAPI RegOpenKeyA(HKEY key, LPCSTR subkey, PHKEY result) { return RegOpenKeyExA(key, subkey, 0, KEY_ALL_ACCESS, result); }
+
+// As on the NT family: a key that still has subkeys stays (access denied).
+LONG WINAPI RegDeleteKeyA(HKEY key, LPCSTR subkey) {
+    if (enter("RegDeleteKeyA")) return ERROR_ACCESS_DENIED;
+    std::string parent;
+    if (!key_path(key, &parent)) return ERROR_INVALID_HANDLE;
+    if (!subkey || !*subkey) return ERROR_INVALID_PARAMETER;
+    const std::string path = child_path(parent, subkey);
+    auto k = keys().find(path);
+    if (k == keys().end()) return ERROR_FILE_NOT_FOUND;
+    const std::string children = path + "\\";
+    auto child = keys().lower_bound(children);
+    if (child != keys().end() && child->first.compare(0, children.size(), children) == 0) return ERROR_ACCESS_DENIED;
+    keys().erase(k);
     return ERROR_SUCCESS;
 }
 

@@ -20,6 +20,7 @@ struct Window : Object {
     DWORD style = 0;
     bool needs_paint = false;
     HINSTANCE instance = nullptr;  // as CreateWindowExA was given it
+    bool sized = false;  // told its size with WM_SIZE
 };
 
 struct Windows {
@@ -194,7 +195,28 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
     BOOL was_visible = (w->style & WS_VISIBLE) != 0;
     if (cmd == SW_HIDE) w->style &= ~static_cast<DWORD>(WS_VISIBLE);
     else w->style |= WS_VISIBLE;
+    if (cmd != SW_HIDE && !w->sized) {  // the first showing tells the window its size, as on Windows
+        w->sized = true;
+        SendMessageA(hwnd, WM_SIZE, 0, MAKELONG(client_width(*w), client_height(*w)));
+    }
     return was_visible;
+}
+
+BOOL WINAPI SetWindowPos(HWND hwnd, HWND, int x, int y, int width, int height, UINT flags) {
+    enter("SetWindowPos");
+    Window* w = window(hwnd);
+    if (!w) return FALSE;
+    if (!(flags & SWP_NOMOVE)) {
+        const int old_width = client_width(*w), old_height = client_height(*w);
+        w->rect = {x, y, x + old_width, y + old_height};
+    }
+    if (!(flags & SWP_NOSIZE)) {
+        w->rect.right = w->rect.left + std::clamp(width, 0, 32767);
+        w->rect.bottom = w->rect.top + std::clamp(height, 0, 32767);
+        w->sized = true;
+        SendMessageA(hwnd, WM_SIZE, 0, MAKELONG(client_width(*w), client_height(*w)));
+    }
+    return TRUE;
 }
 
 BOOL WINAPI UpdateWindow(HWND hwnd) {

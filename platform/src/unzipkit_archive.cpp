@@ -1,0 +1,239 @@
+// The zip kit's view of an archive: the end record (zip64 too), the central directory, and the
+// members' data read through their local headers. Every size and offset comes from the file, so it
+// is checked in 64 bits against the file before it is used; the central directory is the one
+// authority for sizes and CRCs (a member written with a data descriptor has none in its local
+// header).
+#include "unzipkit_internal.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <unistd.h>
+
+namespace standin::unzip {
+namespace {
+
+constexpr uint32_t kLocalSignature = 0x04034b50;
+constexpr uint32_t kCentralSignature = 0x02014b50;
+constexpr uint32_t kEndSignature = 0x06054b50;
+constexpr uint32_t kZip64EndSignature = 0x06064b50;
+constexpr uint32_t kZip64LocatorSignature = 0x07064b50;
+constexpr uint64_t kEndSize = 22, kZip64EndSize = 56, kZip64LocatorSize = 20;
+constexpr uint64_t kCentralSize = 46, kLocalSize = 30;
+constexpr uint64_t kMaxComment = 65535;
+constexpr uint32_t kInZip64 = 0xFFFFFFFFu;
+constexpr uint16_t kFlagEncrypted = 0x0001, kFlagStrongEncryption = 0x0040;
+
+uint16_t le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t le32(const unsigned char* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
+}
+uint64_t le64(const unsigned char* p) { return le32(p) | (static_cast<uint64_t>(le32(p + 4)) << 32); }
+
+bool read_at(int fd, uint64_t offset, unsigned char* buffer, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, buffer + done, size - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// A member's zip64 extra field holds, in this order, only the values whose 32-bit fields are all
+// ones: size, compressed size, local header offset, start disk.
+void apply_zip64(const unsigned char* extra, size_t length, Member& m, bool size64, bool compressed64, bool offset64,
+                 bool disk64) {
+    size_t at = 0;
+    while (at + 4 <= length) {
+        const uint16_t id = le16(extra + at);
+        const size_t size = le16(extra + at + 2);
+        at += 4;
+        if (size > length - at) break;
+        if (id == 0x0001) {
+            const unsigned char* p = extra + at;
+            size_t left = size;
+            auto take = [&](bool wanted, uint64_t& value) {
+                if (!wanted) return true;
+                if (left < 8) return false;
+                value = le64(p);
+                p += 8;
+                left -= 8;
+                return true;
+            };
+            uint64_t disk = 0;
+            bool ok = take(size64, m.size) && take(compressed64, m.compressed_size) && take(offset64, m.local_offset);
+            if (ok && disk64) ok = left >= 4 && (disk = le32(p)) == 0;
+            if (ok) m.sizes_known = true;
+            return;
+        }
+        at += size;
+    }
+}
+
+// Reads the archive's data within one range of the file, for the inflater.
+class RangeSource : public ByteSource {
+public:
+    RangeSource(int fd, uint64_t start, uint64_t size) : fd_(fd), at_(start), left_(size) {}
+    long read(unsigned char* buffer, size_t capacity) override {
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(left_, std::min<size_t>(capacity, 1u << 20)));
+        if (n == 0) return 0;
+        if (!read_at(fd_, at_, buffer, n)) return -1;
+        at_ += n;
+        left_ -= n;
+        return static_cast<long>(n);
+    }
+
+private:
+    int fd_;
+    uint64_t at_, left_;
+};
+
+// Counts and checksums what goes to the caller's sink, and refuses anything past the declared size.
+class CheckingSink : public ByteSink {
+public:
+    CheckingSink(ByteSink& out, uint64_t limit) : out_(out), limit_(limit) {}
+    bool write(const unsigned char* data, size_t size) override {
+        if (size > limit_ - count_) {
+            too_long_ = true;
+            return false;
+        }
+        count_ += size;
+        crc_ = crc32_update(crc_, data, size);
+        if (!out_.write(data, size)) {
+            refused_ = true;
+            return false;
+        }
+        return true;
+    }
+    ByteSink& out_;
+    uint64_t limit_, count_ = 0;
+    uint32_t crc_ = 0;
+    bool too_long_ = false, refused_ = false;
+};
+
+}  // namespace
+
+DirectoryResult read_directory(int fd, uint64_t file_size, Directory& directory) {
+    directory = Directory{};
+    if (file_size < kEndSize) return DirectoryResult::NotZip;
+    const uint64_t tail_size = std::min(file_size, kEndSize + kMaxComment);
+    const uint64_t tail_start = file_size - tail_size;
+    std::vector<unsigned char> tail(static_cast<size_t>(tail_size));
+    if (!read_at(fd, tail_start, tail.data(), tail.size())) return DirectoryResult::ReadFailed;
+
+    // The end record is the one whose comment reaches exactly to the end of the file.
+    uint64_t end_at = 0;
+    bool found = false;
+    for (uint64_t p = tail_size - kEndSize + 1; p-- > 0;) {
+        if (le32(&tail[p]) == kEndSignature && p + kEndSize + le16(&tail[p + 20]) == tail_size) {
+            end_at = p;
+            found = true;
+            break;
+        }
+    }
+    if (!found) return DirectoryResult::NotZip;
+    const unsigned char* end = &tail[end_at];
+    const uint64_t end_offset = tail_start + end_at;
+    uint64_t disk = le16(end + 4), directory_disk = le16(end + 6);
+    uint64_t entries_here = le16(end + 8), entries = le16(end + 10);
+    uint64_t size = le32(end + 12), offset = le32(end + 16);
+    uint64_t limit = end_offset;  // the central directory lies before the end records
+
+    unsigned char record[kZip64EndSize];
+    if (end_offset >= kZip64LocatorSize && read_at(fd, end_offset - kZip64LocatorSize, record, kZip64LocatorSize) &&
+        le32(record) == kZip64LocatorSignature) {
+        const uint64_t record_offset = le64(record + 8);
+        if (le32(record + 4) != 0 || le32(record + 16) > 1) return DirectoryResult::Unsupported;
+        const uint64_t record_limit = end_offset - kZip64LocatorSize;
+        if (record_offset > record_limit || kZip64EndSize > record_limit - record_offset)
+            return DirectoryResult::NotZip;
+        if (!read_at(fd, record_offset, record, kZip64EndSize)) return DirectoryResult::ReadFailed;
+        if (le32(record) != kZip64EndSignature) return DirectoryResult::NotZip;
+        disk = le32(record + 16);
+        directory_disk = le32(record + 20);
+        entries_here = le64(record + 24);
+        entries = le64(record + 32);
+        size = le64(record + 40);
+        offset = le64(record + 48);
+        limit = record_offset;
+    }
+    if (disk != 0 || directory_disk != 0 || entries_here != entries) return DirectoryResult::Unsupported;
+    if (offset > limit || size > limit - offset || entries > size / kCentralSize) return DirectoryResult::NotZip;
+
+    std::vector<unsigned char> central(static_cast<size_t>(size));
+    if (!central.empty() && !read_at(fd, offset, central.data(), central.size())) return DirectoryResult::ReadFailed;
+    uint64_t at = 0;
+    for (uint64_t i = 0; i < entries; ++i) {
+        if (kCentralSize > size - at) return DirectoryResult::NotZip;
+        const unsigned char* e = &central[static_cast<size_t>(at)];
+        if (le32(e) != kCentralSignature) return DirectoryResult::NotZip;
+        const uint64_t name_length = le16(e + 28), extra_length = le16(e + 30), comment_length = le16(e + 32);
+        if (name_length + extra_length + comment_length > size - at - kCentralSize) return DirectoryResult::NotZip;
+        Member m;
+        m.made_by = le16(e + 4);
+        m.flags = le16(e + 8);
+        m.method = le16(e + 10);
+        m.crc = le32(e + 16);
+        m.compressed_size = le32(e + 20);
+        m.size = le32(e + 24);
+        const uint16_t start_disk = le16(e + 34);
+        m.external_attributes = le32(e + 38);
+        m.local_offset = le32(e + 42);
+        m.name.assign(reinterpret_cast<const char*>(e + kCentralSize), static_cast<size_t>(name_length));
+        const bool size64 = m.size == kInZip64, compressed64 = m.compressed_size == kInZip64;
+        const bool offset64 = m.local_offset == kInZip64, disk64 = start_disk == 0xFFFF;
+        if (size64 || compressed64 || offset64 || disk64) {
+            m.sizes_known = false;
+            apply_zip64(e + kCentralSize + name_length, static_cast<size_t>(extra_length), m, size64, compressed64,
+                        offset64, disk64);
+        } else if (start_disk != 0) {
+            m.sizes_known = false;
+        }
+        directory.members.push_back(std::move(m));
+        at += kCentralSize + name_length + extra_length + comment_length;
+    }
+    directory.data_end = offset;
+    return DirectoryResult::Ok;
+}
+
+MemberResult decode_member(int fd, const Directory& directory, const Member& member, ByteSink& sink) {
+    if (!member.sizes_known || (member.flags & (kFlagEncrypted | kFlagStrongEncryption)) ||
+        (member.method != 0 && member.method != 8))
+        return MemberResult::Unsupported;
+    const uint64_t limit = directory.data_end;
+    unsigned char local[kLocalSize];
+    if (member.local_offset > limit || kLocalSize > limit - member.local_offset) return MemberResult::Damaged;
+    if (!read_at(fd, member.local_offset, local, sizeof local)) return MemberResult::ReadFailed;
+    if (le32(local) != kLocalSignature || le16(local + 8) != member.method) return MemberResult::Damaged;
+    const uint64_t start = member.local_offset + kLocalSize + le16(local + 26) + le16(local + 28);
+    if (start > limit || member.compressed_size > limit - start) return MemberResult::Damaged;
+
+    RangeSource source(fd, start, member.compressed_size);
+    CheckingSink checked(sink, member.size);
+    if (member.method == 0) {
+        if (member.compressed_size != member.size) return MemberResult::Damaged;
+        std::vector<unsigned char> buffer(65536);
+        for (;;) {
+            const long n = source.read(buffer.data(), buffer.size());
+            if (n < 0) return MemberResult::ReadFailed;
+            if (n == 0) break;
+            if (!checked.write(buffer.data(), static_cast<size_t>(n)))
+                return checked.refused_ ? MemberResult::Stopped : MemberResult::Damaged;
+        }
+    } else {
+        switch (inflate(source, checked)) {
+            case InflateResult::Done: break;
+            case InflateResult::ReadFailed: return MemberResult::ReadFailed;
+            case InflateResult::Stopped:
+                if (checked.refused_) return MemberResult::Stopped;
+                return MemberResult::Damaged;
+            default: return MemberResult::Damaged;
+        }
+    }
+    if (checked.count_ != member.size || checked.crc_ != member.crc) return MemberResult::Damaged;
+    return MemberResult::Ok;
+}
+
+}  // namespace standin::unzip

@@ -1,0 +1,413 @@
+// The zip extraction kit: archives made by Info-ZIP zip and by Python's zipfile, extracted and
+// compared byte for byte with what Info-ZIP unzip makes of them; member selection, renaming and
+// overwriting as the setup program uses them; hostile and damaged archives, which must give a
+// failure and leave nothing outside the destination and no damaged member behind.
+#include <gtest/gtest.h>
+#include <standin.h>
+#include <unzipkit.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return std::move(out).str();
+}
+
+void write_file(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+int run(const std::string& command) { return std::system(command.c_str()); }
+
+std::string python(const std::string& arguments) {
+    return std::string("/usr/bin/python3 ") + UNZIPKIT_ARCHIVES_PY + " " + arguments;
+}
+
+// Everything below `top`: each file's relative path with its bytes, each directory's with a '/'
+// and no bytes, each link's with "-> target".
+std::map<std::string, std::string> tree(const fs::path& top) {
+    std::map<std::string, std::string> out;
+    if (!fs::exists(top)) return out;
+    for (const auto& e : fs::recursive_directory_iterator(top)) {
+        const std::string rel = fs::relative(e.path(), top).string();
+        if (e.is_symlink()) out[rel] = "-> " + fs::read_symlink(e.path()).string();
+        else if (e.is_directory()) out[rel + "/"] = "";
+        else out[rel] = read_file(e.path());
+    }
+    return out;
+}
+
+// The fields the setup fills, as it fills them.
+int extract(const std::string& zip, const std::string& spec, const std::string& destination, DWORD overwrite = 1,
+            DWORD recurse = 1, UNZIPRENAMEPROC rename = nullptr, void* user = nullptr) {
+    std::string z = zip, s = spec, d = destination;
+    UNZIPCMDSTRUCT c{};
+    c.structure_size = sizeof c;
+    c.Function = UNZIP_EXTRACT;
+    c.lpszZIPFile = z.data();
+    c.lpszFilespec = s.data();
+    c.index = -1;
+    c.lpszDestination = d.data();
+    c.overWriteFlag = overwrite;
+    c.quietFlag = 1;
+    c.recurseFlag = recurse;
+    c.lpRenameProc = rename;
+    c.lpRenameUserData = user;
+    return UnzipExtract(&c);
+}
+
+class UnzipKit : public ::testing::Test {
+protected:
+    // One source tree and its archives for the whole suite: making a few MiB of deflate data per test
+    // would only repeat work.
+    static void SetUpTestSuite() {
+        char name[] = "/tmp/kt_unzipkit_XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        shared = name;
+        const fs::path src = shared / "src";
+        std::string text;
+        for (int i = 0; i < 400; ++i) text += "Line " + std::to_string(i * 7919 % 1000) + " of the read-me text.\n";
+        write_file(src / "readme.txt", text);
+        write_file(src / "empty.txt", "");
+        write_file(src / "tiny.txt", "hi\n");
+        std::string leaf;
+        for (int i = 0; i < 70000; ++i) leaf += static_cast<char>((i % 251) ^ (i / 33000));  // repeats ~33 KiB apart
+        write_file(src / "Sub/Nested/Deep/leaf.bin", leaf);
+        fs::create_directories(src / "Sub/Empty");
+        // Short enough for fixed codes, with bytes above 143 (the 9-bit literals) and a back reference.
+        std::string fixed;
+        for (int i = 0; i < 96; ++i) fixed += static_cast<char>((i % 48) * 67 + 200);
+        write_file(src / "Sub/fixed.bin", fixed + "end");
+        // 3 MiB: incompressible stretches (stored blocks inside deflate) between compressible ones.
+        std::string big;
+        uint32_t seed = 12345;
+        for (int chunk = 0; chunk < 12; ++chunk) {
+            for (int i = 0; i < 256 * 1024; ++i) {
+                seed = seed * 1103515245u + 12345u;
+                big += chunk % 2 ? static_cast<char>(seed >> 24) : text[static_cast<size_t>(i) % text.size()];
+            }
+        }
+        write_file(src / "big.bin", big);
+
+        const std::string in_src = "cd " + src.string() + " && ";
+        const std::string out = (shared / "a").string();
+        fs::create_directories(out);
+        const std::vector<std::pair<std::string, std::string>> makers = {
+            {"zip_stored", in_src + "zip -q -r -0 " + out + "/zip_stored.zip ."},
+            {"zip_level1", in_src + "zip -q -r -1 " + out + "/zip_level1.zip ."},
+            {"zip_level9", in_src + "zip -q -r -9 " + out + "/zip_level9.zip ."},
+            {"zip_to_pipe", in_src + "zip -q -r -9 - . | cat > " + out + "/zip_to_pipe.zip"},
+            {"zip_stdin", "cat " + src.string() + "/big.bin | zip -q -6 " + out + "/zip_stdin.zip -"},
+            {"zip_stdin_to_pipe",
+             "cat " + src.string() + "/readme.txt | zip -q - - | cat > " + out + "/zip_stdin_to_pipe.zip"},
+            {"py_stored", python("tree " + out + "/py_stored.zip " + src.string() + " stored 0")},
+            {"py_level0", python("tree " + out + "/py_level0.zip " + src.string() + " deflated 0")},
+            {"py_level1", python("tree " + out + "/py_level1.zip " + src.string() + " deflated 1")},
+            {"py_level9", python("tree " + out + "/py_level9.zip " + src.string() + " deflated 9")},
+            {"py_stream", python("stream " + src.string() + " deflated 6") + " | cat > " + out + "/py_stream.zip"},
+            {"zip64_fields", python("zip64 " + out + "/zip_level1.zip " + out + "/zip64_fields.zip")},
+        };
+        for (const auto& [archive, command] : makers) {
+            ASSERT_EQ(run(command), 0) << command;
+            archives.push_back(archive);
+        }
+        // Without the big file, for the archives that are damaged case by case.
+        const fs::path small = shared / "small";
+        for (const char* rel : {"readme.txt", "tiny.txt", "Sub/Nested/Deep/leaf.bin"})
+            write_file(small / rel, source(rel));
+        const std::string in_small = "cd " + small.string() + " && ";
+        for (const std::string& command : {in_small + "zip -q -r -9 " + out + "/small_level9.zip .",
+                                           in_small + "zip -q -r -9 - . | cat > " + out + "/small_to_pipe.zip",
+                                           python("tree " + out + "/small_stored.zip " + small.string() + " stored 0")})
+            ASSERT_EQ(run(command), 0) << command;
+    }
+    static void TearDownTestSuite() { fs::remove_all(shared); }
+
+    void SetUp() override {
+        standin::reset();
+        char name[] = "/tmp/kt_unzipkit_case_XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        root = name;
+        dest = root / "work" / "dest";
+        fs::create_directories(dest);
+        EXPECT_EQ(UnzipProcessStartup(nullptr), 0);
+        EXPECT_EQ(UnzipThreadStartup(), 0);
+    }
+    void TearDown() override {
+        EXPECT_EQ(UnzipThreadShutdown(), 0);
+        EXPECT_EQ(UnzipProcessShutdown(), 0);
+        fs::remove_all(root);
+    }
+
+    static std::string archive(const std::string& name) { return (shared / "a" / (name + ".zip")).string(); }
+    static std::string source(const std::string& rel) { return read_file(shared / "src" / rel); }
+
+    static inline fs::path shared;
+    static inline std::vector<std::string> archives;
+    fs::path root, dest;
+};
+
+TEST_F(UnzipKit, ExtractsEveryArchiveAsInfoZipUnzipDoes) {
+    for (const std::string& name : archives) {
+        SCOPED_TRACE(name);
+        const fs::path ours = root / ("ours_" + name), theirs = root / ("theirs_" + name);
+        ASSERT_EQ(run("unzip -q " + archive(name) + " -d " + theirs.string()), 0);
+        EXPECT_EQ(extract(archive(name), "*.*", ours.string()), UNZIP_OK);
+        const auto expected = tree(theirs), got = tree(ours);
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(got.size(), expected.size());
+        for (const auto& [path, bytes] : expected) {
+            const auto it = got.find(path);
+            ASSERT_NE(it, got.end()) << path;
+            EXPECT_TRUE(it->second == bytes) << path << ": " << it->second.size() << " bytes, " << bytes.size()
+                                             << " expected";
+        }
+    }
+    // The tree archives hold the source itself.
+    EXPECT_EQ(read_file(root / "ours_zip_level9/big.bin"), source("big.bin"));
+    EXPECT_EQ(read_file(root / "ours_zip_stdin/-"), source("big.bin"));
+}
+
+TEST_F(UnzipKit, OneMemberByNameWithOrWithoutItsDirectories) {
+    // Names compare as the setup's do: ASCII case aside, either separator.
+    EXPECT_EQ(extract(archive("zip_level9"), "sub\\NESTED\\deep\\Leaf.BIN", dest.string()), UNZIP_OK);
+    const std::string leaf = source("Sub/Nested/Deep/leaf.bin");
+    EXPECT_EQ(tree(dest), (std::map<std::string, std::string>{{"Sub/", ""},
+                                                              {"Sub/Nested/", ""},
+                                                              {"Sub/Nested/Deep/", ""},
+                                                              {"Sub/Nested/Deep/leaf.bin", leaf}}));
+    fs::remove_all(dest);
+    EXPECT_EQ(extract(archive("py_level1"), "Sub/Nested/Deep/leaf.bin", dest.string(), 1, 0), UNZIP_OK);
+    EXPECT_EQ(tree(dest), (std::map<std::string, std::string>{{"leaf.bin", leaf}}));
+
+    // Without directories the whole archive lands flat in the destination, which is made as needed.
+    const fs::path flat = dest / "new" / "flat";
+    EXPECT_EQ(extract(archive("zip_level1"), "*.*", flat.string(), 1, 0), UNZIP_OK);
+    std::vector<std::string> names;
+    for (const auto& [path, bytes] : tree(flat)) names.push_back(path);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"big.bin", "empty.txt", "fixed.bin", "leaf.bin", "readme.txt", "tiny.txt"}));
+
+    fs::remove_all(dest);
+    EXPECT_EQ(extract(archive("zip_level9"), "missing.txt", dest.string()), UNZIP_NO_MATCH);
+    EXPECT_EQ(extract(archive("zip_level9"), "readme", dest.string()), UNZIP_NO_MATCH);
+    EXPECT_TRUE(tree(dest).empty());
+}
+
+struct RenameLog {
+    std::vector<std::string> offered;
+    std::string target;
+    int answer = 0;
+};
+
+int WINAPI copy_target(LPSTR buffer, LPVOID user) {
+    auto* log = static_cast<RenameLog*>(user);
+    log->offered.emplace_back(buffer);
+    if (log->answer == 0) {
+        std::string t = log->target.substr(0, UNZIP_NAME_BUFFER - 1);
+        std::copy(t.begin(), t.end(), buffer);
+        buffer[t.size()] = '\0';
+    }
+    return log->answer;
+}
+
+TEST_F(UnzipKit, RenameProcedureChoosesWhereTheMemberGoes) {
+    // As the setup renames: the whole target, directory and backslash and new name, into the buffer.
+    const fs::path system = root / "System";
+    fs::create_directories(system);
+    RenameLog log;
+    log.target = system.string() + "\\KTW32.DLL";
+    EXPECT_EQ(extract(archive("zip_level9"), "Sub\\Nested\\Deep\\leaf.bin", dest.string(), 1, 1, copy_target, &log),
+              UNZIP_OK);
+    EXPECT_EQ(log.offered, (std::vector<std::string>{dest.string() + "\\Sub\\Nested\\Deep\\leaf.bin"}));
+    EXPECT_EQ(read_file(system / "KTW32.DLL"), source("Sub/Nested/Deep/leaf.bin"));
+    EXPECT_EQ(tree(system).size(), 1u);
+    EXPECT_TRUE(tree(dest).empty());
+
+    // Without directories the offer is the destination and the bare name.
+    log = RenameLog{};
+    log.target = (dest / "renamed.txt").string();
+    EXPECT_EQ(extract(archive("py_level9"), "tiny.txt", dest.string() + "\\", 1, 0, copy_target, &log), UNZIP_OK);
+    EXPECT_EQ(log.offered, (std::vector<std::string>{dest.string() + "\\tiny.txt"}));
+    EXPECT_EQ(tree(dest), (std::map<std::string, std::string>{{"renamed.txt", "hi\n"}}));
+
+    // The setup's own paths: drive letters and backslashes, reaching the host as CreateFileA's do.
+    standin::map_drive('C', root.string());
+    standin::map_drive('D', shared.string());
+    fs::remove_all(dest);
+    log = RenameLog{};
+    log.target = "C:\\System\\KTW32DD.DLL";
+    EXPECT_EQ(extract("D:\\a\\zip_level9.zip", "TINY.TXT", "C:\\work\\dest", 1, 1, copy_target, &log), UNZIP_OK);
+    EXPECT_EQ(log.offered, (std::vector<std::string>{"C:\\work\\dest\\tiny.txt"}));
+    EXPECT_EQ(read_file(system / "KTW32DD.DLL"), "hi\n");
+    EXPECT_EQ(extract("D:\\a\\zip_level9.zip", "Sub\\fixed.bin", "C:\\work\\dest"), UNZIP_OK);
+    EXPECT_EQ(read_file(dest / "Sub" / "fixed.bin"), source("Sub/fixed.bin"));
+    EXPECT_EQ(extract("Q:\\zip_level9.zip", "*.*", "C:\\work\\dest"), UNZIP_NO_ARCHIVE);  // no drive Q:
+    EXPECT_EQ(extract("D:\\a\\zip_level9.zip", "*.*", "Q:\\dest"), UNZIP_WRITE_FAILED);
+    log = RenameLog{};
+    log.target = "Q:\\KTW32.DLL";
+    EXPECT_EQ(extract("D:\\a\\zip_level9.zip", "tiny.txt", "C:\\work\\dest", 1, 1, copy_target, &log),
+              UNZIP_WRITE_FAILED);
+
+    // A refusal stops the extraction before anything is written.
+    fs::remove_all(dest);
+    log = RenameLog{};
+    log.answer = 1;
+    EXPECT_EQ(extract(archive("zip_level1"), "*.*", dest.string(), 1, 1, copy_target, &log), UNZIP_CANCELLED);
+    EXPECT_EQ(log.offered.size(), 1u);
+    for (const auto& [path, bytes] : tree(dest)) EXPECT_EQ(path.back(), '/') << path;
+}
+
+TEST_F(UnzipKit, OverwritesSilentlyOnlyWhenAsked) {
+    write_file(dest / "readme.txt", "older readme\n");
+    write_file(dest / "tiny.txt", "read-only tiny\n");
+    fs::permissions(dest / "tiny.txt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(extract(archive("zip_level9"), "*.*", dest.string(), 1), UNZIP_OK);
+    EXPECT_EQ(read_file(dest / "readme.txt"), source("readme.txt"));
+    EXPECT_EQ(read_file(dest / "tiny.txt"), source("tiny.txt"));
+
+    write_file(dest / "readme.txt", "older readme\n");
+    fs::remove(dest / "big.bin");
+    EXPECT_EQ(extract(archive("zip_level9"), "*.*", dest.string(), 0), UNZIP_NOT_REPLACED);
+    EXPECT_EQ(read_file(dest / "readme.txt"), "older readme\n");
+    EXPECT_EQ(read_file(dest / "big.bin"), source("big.bin"));  // the members not there yet are written
+}
+
+TEST_F(UnzipKit, HostileNamesWriteNothingOutsideTheDestination) {
+    const fs::path outside = root / "outside";
+    fs::create_directories(outside);
+    const std::vector<std::string> names = {
+        "../x.txt", "../../x.txt", "a/../../x.txt", (root / "abs" / "x.txt").string(), "C:\\x.txt", "C:x.txt",
+        "..\\x.txt", "a\\..\\..\\x.txt", "a//x.txt", "./x.txt", "x\x01.txt", "../outside/x.txt",
+    };
+    for (const std::string& name : names) {
+        for (DWORD recurse : {1u, 0u}) {
+            SCOPED_TRACE(name + (recurse ? " with directories" : " flat"));
+            const std::string zip = (root / "hostile.zip").string();
+            ASSERT_EQ(run(python("hostile " + zip + " '" + name + "'")), 0);
+            fs::remove_all(dest);
+            const auto before = tree(root);
+            EXPECT_EQ(extract(zip, "*.*", dest.string(), 1, recurse), UNZIP_BAD_NAME);
+            EXPECT_EQ(tree(dest), (std::map<std::string, std::string>{{"ok.txt", "fine\n"}}));
+            for (const auto& [path, bytes] : tree(root))
+                EXPECT_TRUE(before.count(path) || path.rfind("work/dest/", 0) == 0) << path;
+        }
+    }
+}
+
+TEST_F(UnzipKit, SymbolicLinksNeitherMadeNorFollowed) {
+    const fs::path outside = root / "outside";
+    fs::create_directories(outside);
+    const std::string zip = (root / "link.zip").string();
+    ASSERT_EQ(run(python("symlink " + zip)), 0);
+    EXPECT_EQ(extract(zip, "*.*", dest.string()), UNZIP_BAD_NAME);
+    EXPECT_FALSE(fs::is_symlink(dest / "link"));
+    EXPECT_TRUE(tree(outside).empty());
+    EXPECT_EQ(read_file(dest / "ok.txt"), "fine\n");
+
+    // A link already in the destination does not lead a member out of it either.
+    fs::remove_all(dest);
+    fs::create_directories(dest);
+    fs::create_directory_symlink(outside, dest / "Sub");
+    EXPECT_EQ(extract(archive("zip_level9"), "*.*", dest.string()), UNZIP_WRITE_FAILED);
+    EXPECT_TRUE(tree(outside).empty());
+    EXPECT_EQ(read_file(dest / "readme.txt"), source("readme.txt"));
+}
+
+TEST_F(UnzipKit, DamagedMembersLeaveNothingBehind) {
+    struct Case {
+        const char* base;
+        const char* how;
+    };
+    const Case cases[] = {
+        {"small_stored", "flip-data"},       {"small_level9", "wrong-crc"},   {"small_to_pipe", "wrong-crc"},
+        {"small_level9", "size-short"},      {"small_level9", "size-long"},   {"small_level9", "size-huge"},
+        {"small_level9", "csize-past-end"},  {"small_level9", "csize-short"}, {"small_level9", "garbage-data"},
+        {"small_level9", "local-offset"},    {"small_stored", "size-long"},   {"small_stored", "size-short"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.base) + " " + c.how);
+        const std::string zip = (root / "damaged.zip").string();
+        ASSERT_EQ(run(python(std::string("damage ") + archive(c.base) + " " + zip + " readme.txt " + c.how)), 0);
+        fs::remove_all(dest);
+        write_file(dest / "readme.txt", "previous\n");
+        EXPECT_EQ(extract(zip, "*.*", dest.string()), UNZIP_BAD_DATA);
+        EXPECT_EQ(read_file(dest / "readme.txt"), "previous\n");
+        EXPECT_EQ(read_file(dest / "tiny.txt"), "hi\n");  // the sound members still come out
+        for (const auto& [path, bytes] : tree(dest)) EXPECT_EQ(path.find(".unzipkit"), std::string::npos) << path;
+    }
+}
+
+TEST_F(UnzipKit, BrokenDeflateStreamsAreRefused) {
+    for (const char* stream : {"block-type-3", "stored-complement", "distance-before-start", "no-end-of-block",
+                               "too-many-lengths", "repeat-without-previous"}) {
+        SCOPED_TRACE(stream);
+        const std::string zip = (root / "raw.zip").string();
+        ASSERT_EQ(run(python(std::string("raw ") + zip + " " + stream)), 0);
+        fs::remove_all(dest);
+        EXPECT_EQ(extract(zip, "*.*", dest.string()), UNZIP_BAD_DATA);
+        EXPECT_EQ(tree(dest), (std::map<std::string, std::string>{{"ok.txt", "fine\n"}}));
+    }
+}
+
+TEST_F(UnzipKit, SizeClaimsTakeNoMemory) {
+    // 32 MiB of zeros in a few KiB of deflate data, first declared as 1000 bytes, then as 4 GiB.
+    const std::string zip = (root / "bomb.zip").string();
+    for (const char* declared : {"1000", "4294967280"}) {
+        SCOPED_TRACE(declared);
+        ASSERT_EQ(run(python(std::string("bomb ") + zip + " " + declared)), 0);
+        rusage before{}, after{};
+        getrusage(RUSAGE_SELF, &before);
+        EXPECT_EQ(extract(zip, "*.*", dest.string()), UNZIP_BAD_DATA);
+        getrusage(RUSAGE_SELF, &after);
+        EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 16 * 1024);  // KiB
+        EXPECT_TRUE(tree(dest).empty());
+    }
+}
+
+TEST_F(UnzipKit, BrokenArchivesAndCommands) {
+    const std::string good = read_file(archive("zip_level9"));
+    const std::string cut = (root / "cut.zip").string();
+    for (size_t keep : {good.size() - 1, good.size() / 2, size_t{10}, size_t{0}}) {
+        SCOPED_TRACE(keep);
+        write_file(cut, good.substr(0, keep));
+        EXPECT_EQ(extract(cut, "*.*", dest.string()), UNZIP_NOT_ZIP);
+    }
+    write_file(root / "text.zip", std::string(100, 'x'));
+    EXPECT_EQ(extract((root / "text.zip").string(), "*.*", dest.string()), UNZIP_NOT_ZIP);
+    EXPECT_EQ(extract((root / "none.zip").string(), "*.*", dest.string()), UNZIP_NO_ARCHIVE);
+    EXPECT_EQ(extract(root.string(), "*.*", dest.string()), UNZIP_NO_ARCHIVE);
+    EXPECT_TRUE(tree(dest).empty());
+
+    EXPECT_EQ(UnzipExtract(nullptr), UNZIP_BAD_COMMAND);
+    std::string zip = archive("zip_level9"), all = "*.*", to = dest.string();
+    UNZIPCMDSTRUCT c{};
+    c.Function = UNZIP_EXTRACT;
+    c.lpszZIPFile = zip.data();
+    c.lpszFilespec = all.data();
+    EXPECT_EQ(UnzipExtract(&c), UNZIP_BAD_COMMAND);  // no destination
+    c.lpszDestination = to.data();
+    c.Function = 7;
+    EXPECT_EQ(UnzipExtract(&c), UNZIP_BAD_COMMAND);
+    c.Function = UNZIP_EXTRACT;
+    EXPECT_EQ(UnzipExtract(&c), UNZIP_OK);  // every other field 0: no overwriting, no directories
+    EXPECT_EQ(read_file(dest / "leaf.bin"), source("Sub/Nested/Deep/leaf.bin"));
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+// The uninstaller driven headless: its question answered by script, the results read from the
+// registry, the files around UnInstall.log and the message it ends with.
+#include "setup_fixture.h"
+
+#include <setup_state.h>
+#include <uninstall.h>
+
+#include <windows.h>
+
+namespace {
+
+using namespace setup_test;
+
+class Uninstall : public SetupMachine {
+protected:
+    void SetUp() override {
+        SetupMachine::SetUp();
+        own = root / "KTW60";
+        fs::create_directories(own);
+        standin::set_module_file_name(win(own / "UnInstall.exe"));
+        standin::registry_set_string(kKey, "RootDir", win(own));
+        standin::registry_set_integer(kKey, "TipMask", 3);
+    }
+
+    int run() {
+        const int code = ktuninstall::UninstallWinMain(nullptr, "", SW_SHOWNORMAL);
+        EXPECT_EQ(standin::live_objects("window"), 0);
+        return code;
+    }
+
+    void write_log(const std::string& lines) {
+        write_bytes(own / "UnInstall.log", ";\r\n; UnInstall.log\r\n;\r\n" + lines);
+    }
+
+    fs::path own;
+};
+
+TEST_F(Uninstall, AnsweringNoRemovesNothing) {
+    write_log(win(own / "a.txt") + "\r\n");
+    write_bytes(own / "a.txt", "a");
+    standin::answer_message_box(IDNO);
+    EXPECT_EQ(run(), 0);
+    ASSERT_EQ(standin::message_boxes_shown().size(), 1u);
+    const auto box = standin::message_boxes_shown()[0];
+    EXPECT_EQ(box.text, "Remove Kestrelia/Light?");
+    EXPECT_EQ(box.caption, "UnInstall");
+    EXPECT_EQ(box.type, UINT(MB_YESNO));
+    EXPECT_TRUE(fs::exists(own / "a.txt"));
+    EXPECT_TRUE(fs::exists(own / "UnInstall.log"));
+    EXPECT_TRUE(standin::registry_value_exists(kKey, "RootDir"));
+}
+
+TEST_F(Uninstall, DeletesTheListedFilesTheKeyAndTheLog) {
+    const fs::path sys = root / "system";
+    write_bytes(own / "KTW.exe", "x");
+    write_bytes(sys / "KTW32.DLL", "x");
+    write_bytes(own / "kept.txt", "x");
+    write_bytes(own / "Examples" / "C" / "demo.c", "x");
+    write_log(win(own / "KTW.exe") + "\r\n" + win(own / "KTW.exe") + "\r\n" + win(own / "Examples" / "C") +
+              "\\*.*\r\n" + win(own / "Examples") + "\r\n" + win(sys / "KTW32.DLL"));  // no newline at the end
+    standin::answer_message_box(IDYES);
+    standin::answer_message_box(IDOK);
+    EXPECT_EQ(run(), 0);
+    EXPECT_FALSE(fs::exists(own / "KTW.exe"));
+    EXPECT_FALSE(fs::exists(sys / "KTW32.DLL"));
+    EXPECT_FALSE(fs::exists(own / "UnInstall.log"));
+    EXPECT_TRUE(fs::exists(own / "kept.txt"));
+    EXPECT_TRUE(fs::exists(own / "Examples" / "C" / "demo.c"));
+    EXPECT_TRUE(fs::is_directory(own / "Examples"));
+    EXPECT_FALSE(standin::registry_key_exists(kKey));
+    EXPECT_TRUE(standin::registry_key_exists(kMakerKey));
+    const auto boxes = standin::message_boxes_shown();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, "Kestrelia/Light for Windows successfully removed.\n\nTo complete the uninstall "
+                             "process, please delete all remaining files in the " +
+                                 win(own) + " directory tree.");
+    EXPECT_EQ(boxes[1].caption, "UnInstall successful");
+    EXPECT_EQ(boxes[1].type, UINT(MB_TASKMODAL | MB_ICONINFORMATION));
+}
+
+TEST_F(Uninstall, LinesThatAreNotFullPathsOfFilesAreSkipped) {
+    fs::create_directories(root / "cwd");
+    const fs::path before = fs::current_path();
+    fs::current_path(root / "cwd");
+    write_bytes(root / "cwd" / "relative.txt", "x");
+    write_bytes(root / "victim.txt", "x");
+    // A line longer than a path can be whose tail is a full path of its own.
+    const std::string long_line = std::string(259 - 1, 'a') + "\\" + win(root / "victim.txt");
+    write_log("relative.txt\r\n\r\n" + long_line + "\r\n");
+    standin::answer_message_box(IDYES);
+    standin::answer_message_box(IDOK);
+    EXPECT_EQ(run(), 0);
+    fs::current_path(before);
+    EXPECT_TRUE(fs::exists(root / "cwd" / "relative.txt"));
+    EXPECT_TRUE(fs::exists(root / "victim.txt"));
+    EXPECT_FALSE(fs::exists(own / "UnInstall.log"));
+}
+
+TEST_F(Uninstall, RemovesWhatTheSetupInstalled) {
+    const fs::path dist = root / "dist", sys = root / "system", inc = root / "inc", lib = root / "lib";
+    write_bytes(sys / "KTW32DD.DLL", "another program's");
+    write_zip(dist / "Include.zip", {{"KTWIN.H", "header"}});
+    write_zip(dist / "Lib.zip", {{"KTWVC32.LIB", "vc"}, {"KTW32.VCC", "dll"}});
+    write_zip(dist / "ExC.zip", {{"demo.c", "c"}});
+    write_zip(dist / "ExImages.zip", {{"pic.bmp", "BM"}});
+    write_zip(dist / "Bin.zip", {{"KTWiz.awx", "wizard"}});
+    for (int id : {110, IDOK, 202, IDOK}) standin::script_dialog_click(id);
+    standin::script_dialog_type(301, win(own));
+    standin::script_dialog_type(302, win(inc));
+    standin::script_dialog_type(303, win(lib));
+    for (int id : {IDOK, 405, IDOK}) standin::script_dialog_click(id);
+    standin::answer_message_box(IDOK);
+    standin::set_module_file_name(win(dist / "KTsetup.exe"));
+    EXPECT_EQ(ktsetup::SetupWinMain(nullptr, "/L", SW_SHOWNORMAL), 0);
+    standin::set_module_file_name(win(own / "UnInstall.exe"));
+    ASSERT_TRUE(fs::exists(own / "Examples" / "C" / "demo.c"));
+    ASSERT_TRUE(fs::exists(sys / "KTW32.DLL"));
+    ASSERT_TRUE(standin::registry_key_exists(kKey));
+
+    standin::answer_message_box(IDYES);
+    standin::answer_message_box(IDOK);
+    EXPECT_EQ(run(), 0);
+    for (const fs::path& gone : {inc / "KTWIN.H", lib / "KTWVC32.LIB", sys / "KTW32.DLL", own / "KTWiz.awx",
+                                 own / "UnInstall.log"})
+        EXPECT_FALSE(fs::exists(gone)) << gone;
+    EXPECT_EQ(read_bytes(sys / "KTW32DD.DLL"), "another program's");
+    EXPECT_TRUE(fs::exists(own / "Examples" / "C" / "demo.c"));  // left for the user, as the message says
+    EXPECT_FALSE(standin::registry_key_exists(kKey));
+}
+
+TEST_F(Uninstall, AMissingLogSaysSoButTheKeyIsGone) {
+    standin::answer_message_box(IDYES);
+    standin::answer_message_box(IDOK);
+    EXPECT_EQ(run(), 0);
+    const auto boxes = standin::message_boxes_shown();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, "Could not find UnInstall.log file.\nKestrelia/Light was not removed.");
+    EXPECT_EQ(boxes[1].caption, "UnInstall failed");
+    EXPECT_EQ(boxes[1].type, UINT(MB_TASKMODAL | MB_ICONERROR));
+    EXPECT_FALSE(standin::registry_key_exists(kKey));
+}
+
+}  // namespace

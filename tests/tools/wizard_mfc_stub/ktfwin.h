@@ -1,0 +1,2 @@
+// Test stub: an add-on product header.
+#pragma once

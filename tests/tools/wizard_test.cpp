@@ -1,0 +1,483 @@
+// The project wizard driven through the wizard host: step sequencing, default macros, each option
+// step's controls and the macros it stores, the window-styles dialog and the class names step.
+#include <gtest/gtest.h>
+
+#include <option_steps.h>
+#include <project_wizard.h>
+#include <standin_wizard.h>
+#include <wizard_ids.h>
+
+namespace sw = standin_wizard;
+
+namespace {
+
+class WizardLibrary : public ::testing::Environment {
+public:
+    void SetUp() override { DllMain(nullptr, DLL_PROCESS_ATTACH, nullptr); }
+    void TearDown() override {
+        sw::reset();
+        DllMain(nullptr, DLL_PROCESS_DETACH, nullptr);
+    }
+};
+const auto* const library_env = ::testing::AddGlobalTestEnvironment(new WizardLibrary);
+
+std::string macro(const std::string& name) {
+    auto d = sw::dictionary();
+    auto it = d.find(name);
+    return it == d.end() ? "<absent>" : it->second;
+}
+bool defined(const std::string& name) { return sw::dictionary().count(name) != 0; }
+
+class Wizard : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sw::reset();
+        sw::begin("Demo");
+    }
+    void TearDown() override { sw::reset(); }
+
+    // Moves forward from the current page until the given step is shown.
+    void go_to(int step) {
+        while (sw::page() < step) ASSERT_TRUE(sw::next()) << "stuck on page " << sw::page();
+        while (sw::page() > step) ASSERT_TRUE(sw::back());
+    }
+    void choose_directx() {
+        go_to(1);
+        sw::click(IDC_LIB_DIRECTX);
+    }
+    // Library and application type; leaves the wizard on step 2.
+    void choose(bool directx, int type_id) {
+        go_to(1);
+        sw::click(directx ? IDC_LIB_DIRECTX : IDC_LIB_NATIVE);
+        go_to(2);
+        sw::click(type_id);
+    }
+};
+
+TEST_F(Wizard, LibraryRegistersTheWizardAndInitSetsTitleAndStepCount) {
+    EXPECT_EQ(sw::registered_wizard(), &TheWizard());
+    EXPECT_EQ(sw::step_count(), 5);
+    EXPECT_EQ(sw::dictionary(), (std::map<std::string, std::string>{{"MFCDLL", "1"}, {"KT_TITLE", "Kestrelia for Windows"}}));
+    EXPECT_EQ(TheWizard().DefaultsPending, 1);
+    ASSERT_NE(TheWizard().Chooser, nullptr);
+    for (int i = 1; i <= 5; ++i) EXPECT_NE(TheWizard().Chooser->Steps[static_cast<std::size_t>(i)], nullptr);
+    EXPECT_EQ(TheWizard().Chooser->Steps[0], nullptr);
+}
+
+TEST_F(Wizard, FilterKeepsWin32AndPowerMacintoshInOrder) {
+    const std::list<std::string> offered{"Win32 (x86)", "Win32 (WCE SH)", "Power Macintosh", "Macintosh",
+                                         "Win32 (WCE MIPS)", "Win32 (WCE x86em)", "Win32 (NKPC)", "win32 (x86)",
+                                         "Win32 (ALPHA)", "Win3"};
+    EXPECT_EQ(sw::offer_platforms(offered), (std::list<std::string>{"Win32 (x86)", "Power Macintosh", "Win32 (ALPHA)"}));
+}
+
+TEST_F(Wizard, DefaultsAreSetOnceOnTheFirstForwardMove) {
+    ASSERT_TRUE(sw::next());
+    EXPECT_EQ(sw::page(), 1);
+    const std::map<std::string, std::string> expected{
+        {"KT_APP_CLASS", "CDemoApp"}, {"KT_APP_BASE_CLASS", "CWinApp"}, {"KT_FRAME_CLASS", "CMainFrame"},
+        {"KT_FRAME_BASE_CLASS", "CFrameWnd"}, {"KT_FRAME_FILE", "MainFrame"}, {"KT_VIEW_CLASS", "CChildView"},
+        {"KT_VIEW_BASE_CLASS", "CWnd"}, {"KT_VIEW_FILE", "ChildView"}, {"KT_CHILD_FRAME_CLASS", "CChildFrame"},
+        {"KT_CHILD_FRAME_BASE_CLASS", "CMDIChildWnd"}, {"KT_CHILD_FRAME_FILE", "ChildFrm"},
+        {"KT_SW_ARG", "m_nCmdShow"}, {"KT_NATIVE", "1"}, {"KT_SIMPLE", "1"}, {"KT_COMMENTS", "1"},
+        {"KT_CLIENTSIZE", "1"}, {"KT_PALETTE", "1"}, {"KT_WIDTH", "640"}, {"KT_HEIGHT", "480"},
+        {"KT_DEPTH", "8"}, {"Root", "Demo"}, {"root", "demo"}, {"ROOT", "DEMO"}};
+    for (const auto& [k, v] : expected) EXPECT_EQ(macro(k), v) << k;
+    EXPECT_EQ(TheWizard().DefaultsPending, 0);
+
+    TheWizard().m_Dictionary.SetAt("KT_WIDTH", "321");
+    ASSERT_TRUE(sw::back());
+    EXPECT_EQ(sw::page(), 0);
+    EXPECT_EQ(sw::current(), nullptr);
+    EXPECT_EQ(TheWizard().Chooser->Index, 0);
+    ASSERT_TRUE(sw::next());
+    EXPECT_EQ(sw::current(), TheWizard().Chooser->Steps[1]);
+    EXPECT_EQ(macro("KT_WIDTH"), "321");
+}
+
+TEST_F(Wizard, ChooserIndexStaysWithinItsTable) {
+    CStepChooser& chooser = *TheWizard().Chooser;
+    EXPECT_EQ(chooser.PreviousStep(nullptr), nullptr);
+    EXPECT_EQ(chooser.Index, 0);
+    go_to(5);
+    EXPECT_FALSE(sw::next());  // Next is not offered on the last step
+    EXPECT_EQ(chooser.NextStep(sw::current()), nullptr);
+    EXPECT_EQ(chooser.Index, 5);
+    EXPECT_EQ(chooser.PreviousStep(sw::current()), chooser.Steps[4]);
+}
+
+TEST_F(Wizard, ProjectNameThatIsNotAFileNameIsRefused) {
+    for (const char* bad : {"", "..", "a/b", "..\\x", "c:x"}) {
+        sw::set_project_name(bad);
+        EXPECT_FALSE(sw::next()) << bad;
+        EXPECT_EQ(sw::page(), 0);
+    }
+    sw::set_project_name("Good");
+    EXPECT_TRUE(sw::next());
+}
+
+TEST_F(Wizard, SecondRunStartsFromAnEmptyDictionary) {
+    choose(false, IDC_TYPE_MDI);
+    go_to(4);
+    sw::set_modal_script([](CDialogBase&) { sw::click(IDC_MAIN_MAXIMIZED); return IDOK; });
+    sw::click(IDC_WINDOW_STYLES);
+    ASSERT_TRUE(sw::finish());
+    EXPECT_TRUE(defined("KT_MDI"));
+    EXPECT_EQ(TheWizard().Chooser, nullptr);  // ExitWizard destroyed the steps
+
+    sw::begin("Other");
+    EXPECT_EQ(sw::dictionary().size(), 2u);
+    go_to(2);
+    ASSERT_TRUE(sw::finish());
+    EXPECT_TRUE(defined("KT_SIMPLE"));
+    for (const char* stale : {"KT_MDI", "KT_FRAME_STYLES", "KT_FRAME_STYLE_FLAGS", "KT_KIDMGR"})
+        EXPECT_FALSE(defined(stale)) << stale;
+    EXPECT_EQ(macro("KT_SW_ARG"), "m_nCmdShow");
+    EXPECT_EQ(macro("Root"), "Other");
+}
+
+TEST_F(Wizard, LibraryStepStoresItsAnswers) {
+    go_to(1);
+    EXPECT_EQ(sw::text(IDC_TITLE), "Kestrelia for Windows");
+    EXPECT_TRUE(sw::checked(IDC_LIB_NATIVE));
+    EXPECT_TRUE(sw::checked(IDC_COMMENTS_YES));
+    EXPECT_TRUE(sw::checked(IDC_MFC_SHARED));
+    ASSERT_TRUE(sw::next());
+    EXPECT_TRUE(defined("KT_NATIVE") && !defined("KT_DIRECTX") && defined("MFCDLL") && defined("KT_COMMENTS"));
+
+    ASSERT_TRUE(sw::back());
+    sw::click(IDC_LIB_DIRECTX);
+    sw::click(IDC_COMMENTS_NO);
+    sw::click(IDC_MFC_STATIC);
+    sw::click(IDC_FONTS);
+    sw::click(IDC_IMAGE);
+    sw::type(IDC_TITLE, "My Game");
+    ASSERT_TRUE(sw::next());
+    EXPECT_TRUE(defined("KT_DIRECTX"));
+    for (const char* off : {"KT_NATIVE", "MFCDLL", "KT_COMMENTS"}) EXPECT_FALSE(defined(off)) << off;
+    EXPECT_EQ(macro("KT_FONTS"), "1");
+    EXPECT_EQ(macro("KT_IMAGE"), "1");
+    EXPECT_EQ(macro("KT_TITLE"), "My Game");
+}
+
+TEST_F(Wizard, AppTypeStepOffersWhatTheLibrarySupports) {
+    go_to(2);  // native
+    EXPECT_TRUE(sw::checked(IDC_TYPE_SIMPLE));
+    EXPECT_FALSE(sw::checked(IDC_METHOD_BLIT) || sw::checked(IDC_METHOD_FLIP));
+    EXPECT_FALSE(sw::checked(IDC_ANIMATE));
+    EXPECT_TRUE(sw::enabled(IDC_TYPE_SDI) && sw::enabled(IDC_TYPE_MDI));
+    EXPECT_FALSE(sw::enabled(IDC_TYPE_FULL) || sw::enabled(IDC_METHOD_BLIT) || sw::enabled(IDC_METHOD_FLIP));
+
+    sw::click(IDC_ANIMATE);
+    sw::click(IDC_TYPE_MDI);
+    EXPECT_FALSE(sw::enabled(IDC_ANIMATE));
+    EXPECT_FALSE(sw::checked(IDC_ANIMATE));
+    EXPECT_GT(sw::current()->Invalidations(), 0);
+    ASSERT_TRUE(sw::next());
+    EXPECT_TRUE(defined("KT_MDI"));
+    EXPECT_EQ(macro("KT_FRAME_BASE_CLASS"), "CMDIFrameWnd");
+    for (const char* off : {"KT_SIMPLE", "KT_SDI", "KT_FULL", "KT_BLIT", "KT_FLIP", "KT_ANIMATE"})
+        EXPECT_FALSE(defined(off)) << off;
+}
+
+TEST_F(Wizard, AppTypeStepOpensWithFullScreenBlittingAndAnimateForDirectX) {
+    choose_directx();
+    go_to(2);
+    EXPECT_TRUE(sw::checked(IDC_TYPE_FULL));
+    EXPECT_TRUE(sw::checked(IDC_METHOD_BLIT));
+    EXPECT_TRUE(sw::checked(IDC_ANIMATE));
+    EXPECT_FALSE(sw::enabled(IDC_TYPE_SDI) || sw::enabled(IDC_TYPE_MDI));
+    EXPECT_TRUE(sw::enabled(IDC_TYPE_FULL) && sw::enabled(IDC_METHOD_FLIP));
+    sw::click(IDC_METHOD_FLIP);
+    ASSERT_TRUE(sw::next());
+    EXPECT_TRUE(defined("KT_FULL") && defined("KT_FLIP") && defined("KT_ANIMATE"));
+    EXPECT_FALSE(defined("KT_BLIT"));
+    EXPECT_EQ(macro("KT_FRAME_BASE_CLASS"), "CFrameWnd");
+}
+
+// After a library change, an answer the new library does not offer is not committed unseen.
+TEST_F(Wizard, AppTypeFallsBackWhenTheLibraryChanges) {
+    choose(false, IDC_TYPE_SDI);
+    go_to(1);
+    sw::click(IDC_LIB_DIRECTX);
+    go_to(2);
+    EXPECT_TRUE(sw::checked(IDC_TYPE_FULL));
+    EXPECT_TRUE(sw::checked(IDC_METHOD_BLIT));
+    sw::click(IDC_METHOD_FLIP);
+    ASSERT_TRUE(sw::next());
+    EXPECT_TRUE(defined("KT_FULL"));
+    EXPECT_FALSE(defined("KT_SDI"));
+
+    go_to(1);
+    sw::click(IDC_LIB_NATIVE);
+    go_to(2);
+    EXPECT_TRUE(sw::checked(IDC_TYPE_SIMPLE));
+    EXPECT_FALSE(sw::checked(IDC_METHOD_BLIT) || sw::checked(IDC_METHOD_FLIP));
+    ASSERT_TRUE(sw::next());
+    EXPECT_TRUE(defined("KT_SIMPLE"));
+    for (const char* off : {"KT_FULL", "KT_FLIP", "KT_BLIT"}) EXPECT_FALSE(defined(off)) << off;
+}
+
+TEST_F(Wizard, PicturePanelAndStepBitmaps) {
+    struct Case {
+        int type_id;
+        int bitmap;
+    };
+    go_to(2);
+    for (Case c : {Case{IDC_TYPE_SIMPLE, 120}, Case{IDC_TYPE_SDI, 119}, Case{IDC_TYPE_MDI, 118}}) {
+        sw::click(c.type_id);
+        auto ops = sw::paint();
+        ASSERT_EQ(ops.size(), 4u);
+        EXPECT_EQ(ops[0].kind, PaintOp::FillPattern);
+        EXPECT_EQ(ops[0].bitmap, 130);
+        EXPECT_EQ(ops[0].rect.right, 180);   // 120 dialog units
+        EXPECT_EQ(ops[0].rect.bottom, 322);  // 198 dialog units
+        EXPECT_EQ(ops[1].colour, RGB(128, 128, 128));
+        EXPECT_EQ(ops[1].rect.left, 180);
+        EXPECT_EQ(ops[2].colour, RGB(255, 255, 255));
+        EXPECT_EQ(ops[2].rect.left, 181);
+        EXPECT_EQ(ops[3].kind, PaintOp::Blit);
+        EXPECT_EQ(ops[3].bitmap, c.bitmap);
+        EXPECT_EQ(ops[3].rect.left, 16);
+        EXPECT_EQ(ops[3].rect.right - ops[3].rect.left, 195);
+        EXPECT_EQ(ops[3].rect.bottom - ops[3].rect.top, 147);
+    }
+    go_to(3);
+    struct Bars {
+        bool tool, status;
+        int bitmap;
+    };
+    for (Bars b : {Bars{true, true, 119}, Bars{true, false, 122}, Bars{false, true, 121}, Bars{false, false, 132}}) {
+        if (sw::checked(IDC_TOOL_BAR) != b.tool) sw::click(IDC_TOOL_BAR);
+        if (sw::checked(IDC_STATUS_BAR) != b.status) sw::click(IDC_STATUS_BAR);
+        EXPECT_EQ(sw::paint().back().bitmap, b.bitmap);
+    }
+    go_to(4);
+    EXPECT_EQ(sw::paint().back().bitmap, 123);
+    go_to(5);
+    EXPECT_EQ(sw::paint().back().bitmap, 131);
+}
+
+TEST_F(Wizard, ControlsStepFollowsLibraryAndType) {
+    struct Case {
+        bool directx;
+        int type_id;
+        bool offered;
+    };
+    for (Case c : {Case{false, IDC_TYPE_SDI, true}, Case{false, IDC_TYPE_MDI, true}, Case{false, IDC_TYPE_SIMPLE, false},
+                   Case{true, IDC_TYPE_FULL, false}, Case{true, IDC_TYPE_SIMPLE, false}}) {
+        choose(c.directx, c.type_id);
+        go_to(3);
+        for (int id : {IDC_TOOL_BAR, IDC_STATUS_BAR, IDC_3D_CONTROLS, IDC_ACTIVEX}) EXPECT_EQ(sw::checked(id), c.offered) << id;
+        for (int id : {IDC_TOOL_BAR, IDC_STATUS_BAR, IDC_LOOK_NORMAL, IDC_LOOK_REBAR}) EXPECT_EQ(sw::enabled(id), c.offered) << id;
+    }
+    choose(false, IDC_TYPE_SDI);
+    go_to(3);
+    sw::click(IDC_LOOK_REBAR);
+    sw::click(IDC_ACTIVEX);
+    ASSERT_TRUE(sw::next());
+    EXPECT_TRUE(defined("KT_TOOL_BAR") && defined("KT_STATUS_BAR") && defined("KT_3DCTL") && defined("KT_TB_REBAR"));
+    EXPECT_FALSE(defined("KT_TB_NORMAL") || defined("KT_AXSUP"));
+    go_to(3);
+    sw::click(IDC_TOOL_BAR);
+    ASSERT_TRUE(sw::next());
+    EXPECT_FALSE(defined("KT_TOOL_BAR") || defined("KT_TB_REBAR") || defined("KT_TB_NORMAL"));
+}
+
+TEST_F(Wizard, FeaturesStepForcedValuesByType) {
+    choose(false, IDC_TYPE_MDI);
+    go_to(4);
+    EXPECT_TRUE(sw::checked(IDC_ABOUT_BOX));
+    EXPECT_FALSE(sw::enabled(IDC_ABOUT_BOX));
+    EXPECT_TRUE(sw::checked(IDC_KID_MANAGER) && sw::enabled(IDC_KID_MANAGER));
+    EXPECT_TRUE(sw::enabled(IDC_PRINTING));
+    EXPECT_EQ(sw::text(IDC_MRU_COUNT), "0");
+    EXPECT_EQ(sw::text(IDC_WIDTH), "640");
+
+    choose(true, IDC_TYPE_FULL);
+    go_to(4);
+    for (int id : {IDC_MRU_COUNT, IDC_MRU_SPIN, IDC_CLIENT_SIZE, IDC_WINDOW_STYLES, IDC_PRINTING, IDC_KID_MANAGER})
+        EXPECT_FALSE(sw::enabled(id)) << id;
+    EXPECT_FALSE(sw::checked(IDC_CLIENT_SIZE) || sw::checked(IDC_ABOUT_BOX));
+    ASSERT_TRUE(sw::finish());
+    EXPECT_FALSE(defined("KT_CLIENTSIZE") || defined("KT_ABOUT_BOX") || defined("KT_KIDMGR"));
+}
+
+// The button follows an application type changed after going back.
+TEST_F(Wizard, WindowStylesButtonFollowsTheTypeOnEveryForwardMove) {
+    choose(true, IDC_TYPE_FULL);
+    go_to(4);
+    EXPECT_FALSE(sw::enabled(IDC_WINDOW_STYLES));
+    go_to(2);
+    sw::click(IDC_TYPE_SIMPLE);
+    go_to(4);
+    EXPECT_TRUE(sw::enabled(IDC_WINDOW_STYLES));
+    go_to(2);
+    sw::click(IDC_TYPE_FULL);
+    go_to(4);
+    EXPECT_FALSE(sw::enabled(IDC_WINDOW_STYLES));
+}
+
+TEST_F(Wizard, RecentFileCountIsValidated) {
+    go_to(4);
+    sw::type(IDC_MRU_COUNT, "abc");
+    EXPECT_FALSE(sw::next());
+    EXPECT_EQ(sw::page(), 4);
+    ASSERT_FALSE(sw::messages().empty());
+    EXPECT_FALSE(defined("KT_USE_MRU"));
+    EXPECT_EQ(macro("KT_WIDTH"), "640");
+
+    sw::type(IDC_MRU_COUNT, " 4 ");
+    sw::type(IDC_WIDTH, "800");
+    ASSERT_TRUE(sw::next());
+    EXPECT_EQ(macro("KT_USE_MRU"), "1");
+    EXPECT_EQ(macro("KT_NUM_MRU"), "4");
+    EXPECT_EQ(macro("KT_WIDTH"), "800");
+    ASSERT_TRUE(sw::back());
+    sw::type(IDC_MRU_COUNT, "0");
+    ASSERT_TRUE(sw::next());
+    EXPECT_FALSE(defined("KT_USE_MRU"));
+}
+
+TEST_F(Wizard, WindowStylesDialog) {
+    choose(false, IDC_TYPE_SDI);
+    go_to(4);
+    // Only "Maximize box" and "Thick frame" chosen: unticking the system menu unticks both boxes,
+    // ticking "Maximize box" ticks it again.
+    sw::set_modal_script([](CDialogBase&) {
+        EXPECT_TRUE(sw::checked(IDC_MAIN_SYSMENU) && sw::checked(IDC_MAIN_THICK));
+        EXPECT_FALSE(sw::checked(IDC_MAIN_MAXIMIZED) || sw::checked(IDC_CHILD_MINIMIZED));
+        EXPECT_TRUE(sw::enabled(IDC_MAIN_THICK));
+        EXPECT_FALSE(sw::enabled(IDC_CHILD_THICK));  // not MDI
+        sw::click(IDC_MAIN_SYSMENU);
+        EXPECT_FALSE(sw::checked(IDC_MAIN_MINBOX) || sw::checked(IDC_MAIN_MAXBOX));
+        sw::click(IDC_MAIN_MAXBOX);
+        EXPECT_TRUE(sw::checked(IDC_MAIN_SYSMENU));
+        sw::click(IDC_MAIN_MINIMIZED);
+        sw::click(IDC_MAIN_MAXIMIZED);
+        EXPECT_FALSE(sw::checked(IDC_MAIN_MINIMIZED));
+        return IDOK;
+    });
+    sw::click(IDC_WINDOW_STYLES);
+    EXPECT_EQ(macro("KT_FRAME_STYLE_FLAGS"), "WS_SYSMENU | WS_MAXIMIZEBOX | WS_THICKFRAME");
+    EXPECT_EQ(macro("KT_FRAME_STYLES"), "1");
+    EXPECT_EQ(macro("KT_SW_ARG"), "SW_MAXIMIZE");
+    EXPECT_EQ(macro("KT_CHILD_FRAME_STYLE_FLAGS"), "WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME");
+
+    // Cancel changes nothing; an OK with neither show box ticked goes back to the normal show state.
+    sw::set_modal_script([](CDialogBase&) {
+        EXPECT_FALSE(sw::checked(IDC_MAIN_MAXIMIZED));  // every run starts from the defaults
+        sw::click(IDC_MAIN_THICK);
+        return IDCANCEL;
+    });
+    sw::click(IDC_WINDOW_STYLES);
+    EXPECT_EQ(macro("KT_FRAME_STYLE_FLAGS"), "WS_SYSMENU | WS_MAXIMIZEBOX | WS_THICKFRAME");
+    sw::set_modal_script([](CDialogBase&) {
+        for (int id : {IDC_MAIN_SYSMENU, IDC_MAIN_THICK}) sw::click(id);
+        return IDOK;
+    });
+    sw::click(IDC_WINDOW_STYLES);
+    EXPECT_EQ(macro("KT_SW_ARG"), "m_nCmdShow");
+    EXPECT_EQ(macro("KT_FRAME_STYLE_FLAGS"), "");
+    EXPECT_FALSE(defined("KT_FRAME_STYLES"));
+}
+
+TEST_F(Wizard, WindowStylesChildBoxesInMdi) {
+    choose(false, IDC_TYPE_MDI);
+    go_to(4);
+    sw::set_modal_script([](CDialogBase&) {
+        EXPECT_TRUE(sw::enabled(IDC_CHILD_MAXIMIZED));
+        sw::click(IDC_CHILD_MAXIMIZED);
+        sw::click(IDC_CHILD_MINIMIZED);
+        EXPECT_FALSE(sw::checked(IDC_CHILD_MAXIMIZED));
+        for (int id : {IDC_CHILD_MINBOX, IDC_CHILD_MAXBOX, IDC_CHILD_THICK}) sw::click(id);
+        return IDOK;
+    });
+    sw::click(IDC_WINDOW_STYLES);
+    EXPECT_EQ(macro("KT_CHILD_FRAME_MINIMIZED"), "1");
+    EXPECT_FALSE(defined("KT_CHILD_FRAME_MAXIMIZED"));
+    EXPECT_FALSE(defined("KT_CHILD_FRAME_STYLES"));
+    EXPECT_EQ(macro("KT_FRAME_STYLES"), "1");
+}
+
+TEST_F(Wizard, ClassesStepListsAndRenames) {
+    choose(false, IDC_TYPE_MDI);
+    go_to(5);
+    EXPECT_EQ(sw::list_items(IDC_CLASS_LIST),
+              (std::vector<std::string>{"CDemoApp", "CMainFrame", "CChildView", "CChildFrame"}));
+    EXPECT_EQ(sw::list_selection(IDC_CLASS_LIST), 0);
+    EXPECT_EQ(sw::text(IDC_CLASS_NAME), "CDemoApp");
+    EXPECT_EQ(sw::text(IDC_BASE_CLASS), "CWinApp");
+    EXPECT_EQ(sw::text(IDC_FILE_NAME), "Demo");
+
+    sw::select(IDC_CLASS_LIST, 3);
+    sw::type(IDC_CLASS_NAME, "CKidFrame");
+    sw::type(IDC_FILE_NAME, "KidFrm");
+    sw::select(IDC_CLASS_LIST, 0);
+    EXPECT_EQ(macro("KT_CHILD_FRAME_CLASS"), "CKidFrame");
+    EXPECT_EQ(macro("KT_CHILD_FRAME_FILE"), "KidFrm");
+    // Renaming the application's file and finishing without selecting another entry stores it.
+    sw::type(IDC_FILE_NAME, "Game");
+    ASSERT_TRUE(sw::finish());
+    EXPECT_EQ(macro("Root"), "Game");
+    EXPECT_EQ(macro("root"), "Game");
+    EXPECT_EQ(macro("ROOT"), "Game");
+}
+
+TEST_F(Wizard, ClassesStepRefusesFileNamesOutsideTheProject) {
+    go_to(5);
+    EXPECT_EQ(sw::list_items(IDC_CLASS_LIST), (std::vector<std::string>{"CDemoApp", "CMainFrame"}));
+    for (const char* bad : {"..\\evil", "../evil", "", "a:b"}) {
+        sw::type(IDC_FILE_NAME, bad);
+        EXPECT_FALSE(sw::finish()) << bad;
+        EXPECT_EQ(macro("Root"), "Demo");
+    }
+    sw::select(IDC_CLASS_LIST, 1);  // refused too: the selection stays on the entry to correct
+    EXPECT_EQ(sw::list_selection(IDC_CLASS_LIST), 0);
+    sw::type(IDC_FILE_NAME, "Fine");
+    sw::select(IDC_CLASS_LIST, 1);
+    sw::type(IDC_FILE_NAME, "sub/Frame");
+    EXPECT_FALSE(sw::back());
+    EXPECT_EQ(macro("KT_FRAME_FILE"), "MainFrame");
+    EXPECT_EQ(macro("Root"), "Fine");
+}
+
+// The list follows the type chosen after going back, and names committed earlier are kept.
+TEST_F(Wizard, ClassesStepRefreshesOnEveryForwardMove) {
+    choose(false, IDC_TYPE_SDI);
+    go_to(5);
+    EXPECT_EQ(sw::list_items(IDC_CLASS_LIST).size(), 3u);
+    sw::select(IDC_CLASS_LIST, 1);
+    sw::type(IDC_CLASS_NAME, "CGameFrame");
+    go_to(2);
+    sw::click(IDC_TYPE_MDI);
+    go_to(5);
+    EXPECT_EQ(sw::list_items(IDC_CLASS_LIST),
+              (std::vector<std::string>{"CDemoApp", "CGameFrame", "CChildView", "CChildFrame"}));
+    EXPECT_EQ(macro("KT_FRAME_BASE_CLASS"), "CMDIFrameWnd");
+    ASSERT_TRUE(sw::finish());
+    EXPECT_EQ(macro("KT_FRAME_BASE_CLASS"), "CMDIFrameWnd");
+    EXPECT_EQ(macro("KT_FRAME_CLASS"), "CGameFrame");
+}
+
+TEST_F(Wizard, StepDialogTemplates) {
+    struct Step {
+        int index, template_id;
+    };
+    for (Step s : {Step{1, 129}, Step{2, 130}, Step{3, 131}, Step{4, 132}, Step{5, 1014}}) {
+        go_to(s.index);
+        EXPECT_EQ(sw::current()->TemplateId(), s.template_id);
+        const DialogResource* d = FindDialogResource(s.template_id);
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(d->child);
+        EXPECT_EQ(d->cx, 303);
+        EXPECT_EQ(d->cy, 197);
+        for (const DialogItem& item : d->items) EXPECT_GE(item.x, 145) << item.id;
+    }
+    const DialogResource* styles = FindDialogResource(IDD_WINDOW_STYLES);
+    ASSERT_NE(styles, nullptr);
+    EXPECT_STREQ(styles->caption, "Window Style Settings");
+    EXPECT_FALSE(styles->child);
+}
+
+}  // namespace

@@ -1,0 +1,2 @@
+# The setup program and the uninstaller.
+add_subdirectory(setup)

@@ -1,0 +1,2 @@
+# The project wizard for the development environment.
+add_subdirectory(wizard)

@@ -1,0 +1,119 @@
+// Step 5: the names of the generated classes, their base classes and files.
+#include "option_steps.h"
+#include "wizard_ids.h"
+
+#include <array>
+
+namespace {
+
+struct ClassEntry {
+    const char* class_macro;
+    const char* base_macro;
+    const char* file_macro;  // entry 0: the project name, stored into "Root", "root" and "ROOT"
+};
+
+constexpr std::array<ClassEntry, 4> kEntries{{
+    {"KT_APP_CLASS", "KT_APP_BASE_CLASS", "Root"},
+    {"KT_FRAME_CLASS", "KT_FRAME_BASE_CLASS", "KT_FRAME_FILE"},
+    {"KT_VIEW_CLASS", "KT_VIEW_BASE_CLASS", "KT_VIEW_FILE"},
+    {"KT_CHILD_FRAME_CLASS", "KT_CHILD_FRAME_BASE_CLASS", "KT_CHILD_FRAME_FILE"},
+}};
+
+int listed_entries() {
+    if (CPictureStepDlg::IsMacroDefined("KT_MDI")) return 4;
+    if (CPictureStepDlg::IsMacroDefined("KT_SDI")) return 3;
+    return 2;
+}
+
+// The file name becomes part of paths in the output directory: one plain name, nothing that
+// leads out of it.
+bool plain_file_name(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (char c : name) {
+        if (static_cast<unsigned char>(c) < 32) return false;
+        if (std::string("\\/:*?\"<>|").find(c) != std::string::npos) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+CClassesStepDlg::CClassesStepDlg() : CPictureStepDlg(IDD_CLASSES_STEP) {}
+
+void CClassesStepDlg::DoDataExchange(CDataExchange* dx) {
+    DDX_Control(dx, IDC_CLASS_LIST, List);
+    DDX_Text(dx, IDC_BASE_CLASS, BaseClass);
+    DDX_Text(dx, IDC_CLASS_NAME, ClassName);
+    DDX_Text(dx, IDC_FILE_NAME, FileName);
+}
+
+BOOL CClassesStepDlg::OnInitDialog() {
+    CPictureStepDlg::OnInitDialog();
+    Initialized = 1;
+    UpdateControls();
+    return TRUE;
+}
+
+void CClassesStepDlg::UpdateControls() {
+    if (!Initialized) return;
+    // The edits were stored when the step was last left; storing them again here would write an
+    // entry's old names over what the earlier steps have changed since (the frame's base class).
+    Selected = -1;
+    List.ResetContent();
+    const int count = listed_entries();
+    for (int i = 0; i < count; ++i) {
+        std::string name;
+        LookupMacro(kEntries[static_cast<std::size_t>(i)].class_macro, name);
+        List.AddString(name);
+    }
+    List.SetCurSel(0);
+    OnSelChange();
+}
+
+bool CClassesStepDlg::StoreSelected() {
+    if (Selected < 0 || Selected >= static_cast<int>(kEntries.size())) return true;
+    if (!plain_file_name(FileName)) {
+        MessageBox("The file name must be a plain file name.", MB_ICONERROR);
+        return false;
+    }
+    const ClassEntry& e = kEntries[static_cast<std::size_t>(Selected)];
+    SetMacro(e.class_macro, ClassName);
+    SetMacro(e.base_macro, BaseClass);
+    if (Selected == 0) {
+        SetMacro("Root", FileName);
+        SetMacro("root", FileName);
+        SetMacro("ROOT", FileName);
+    } else {
+        SetMacro(e.file_macro, FileName);
+    }
+    return true;
+}
+
+void CClassesStepDlg::OnSelChange() {
+    UpdateData(TRUE);
+    if (!StoreSelected()) {
+        List.SetCurSel(Selected);  // stay on the entry whose name must be corrected
+        return;
+    }
+    Selected = List.GetCurSel();
+    if (Selected < 0 || Selected >= static_cast<int>(kEntries.size())) return;
+    const ClassEntry& e = kEntries[static_cast<std::size_t>(Selected)];
+    ClassName.clear();
+    BaseClass.clear();
+    FileName.clear();
+    LookupMacro(e.class_macro, ClassName);
+    LookupMacro(e.base_macro, BaseClass);
+    LookupMacro(e.file_macro, FileName);
+    UpdateData(FALSE);
+}
+
+void CClassesStepDlg::OnCommand(int id, int code) {
+    if (id == IDC_CLASS_LIST && code == LBN_SELCHANGE) OnSelChange();
+}
+
+int CClassesStepDlg::GetBitmapID() { return IDB_CLASSES; }
+
+BOOL CClassesStepDlg::CommitStep() {
+    if (!UpdateData(TRUE)) return FALSE;
+    return StoreSelected() ? TRUE : FALSE;
+}

@@ -1,0 +1,10 @@
+// The project templates, embedded at build time from the template files (text templates with
+// CR LF line ends, the icon and toolbar bitmap byte for byte).
+#pragma once
+
+#include <wizard_host.h>
+
+#include <cstddef>
+
+extern const TemplateResource kProjectTemplates[];
+extern const std::size_t kProjectTemplateCount;

@@ -1,0 +1,119 @@
+#include "project_wizard.h"
+
+#include "option_steps.h"
+
+#include <new>
+
+namespace {
+
+CProjectWizard theWizard;
+ExtensionModule extensionModule;
+
+bool unsupported_platform(const std::string& name) {
+    if (name.compare(0, 5, "Win32") != 0 && name != "Power Macintosh") return true;
+    return name == "Win32 (WCE MIPS)" || name == "Win32 (WCE SH)" || name == "Win32 (WCE x86em)" ||
+           name == "Win32 (NKPC)";
+}
+
+}  // namespace
+
+CProjectWizard& TheWizard() { return theWizard; }
+
+BOOL DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
+    (void)reserved;
+    if (reason == DLL_PROCESS_ATTACH) {
+        InitExtensionModule(extensionModule, instance, WizardResources());
+        new CDynLinkLibrary(extensionModule);  // the resource chain owns it
+        RegisterWizard(&theWizard);
+    } else if (reason == DLL_PROCESS_DETACH) {
+        TermExtensionModule(extensionModule);
+    }
+    return TRUE;
+}
+
+CProjectWizard::~CProjectWizard() { delete Chooser; }
+
+void CProjectWizard::FilterPlatforms(std::list<std::string>& platforms) {
+    platforms.remove_if(unsupported_platform);
+}
+
+void CProjectWizard::InitWizard() {
+    // A second run in the same load starts from an empty dictionary, so no answer of an earlier
+    // run (an MDI choice, window styles...) leaks into this project.
+    m_Dictionary.RemoveAll();
+    m_Dictionary.SetAt("MFCDLL", "1");
+    m_Dictionary.SetAt("KT_TITLE", "Kestrelia for Windows");
+    DefaultsPending = 1;
+    delete Chooser;
+    Chooser = new (std::nothrow) CStepChooser;
+    SetNumberOfSteps(CStepChooser::kSteps);
+}
+
+void CProjectWizard::ExitWizard() {
+    delete Chooser;
+    Chooser = nullptr;
+}
+
+CStepDialog* CProjectWizard::NextStep(CStepDialog* current) {
+    if (DefaultsPending == 1) SetDefaultMacros();
+    return Chooser ? Chooser->NextStep(current) : nullptr;
+}
+
+CStepDialog* CProjectWizard::PreviousStep(CStepDialog* current) {
+    return Chooser ? Chooser->PreviousStep(current) : nullptr;
+}
+
+void CProjectWizard::SetDefaultMacros() {
+    std::string root;
+    m_Dictionary.Lookup("Root", root);
+    m_Dictionary.SetAt("KT_APP_CLASS", "C" + root + "App");
+    m_Dictionary.SetAt("KT_APP_BASE_CLASS", "CWinApp");
+    m_Dictionary.SetAt("KT_FRAME_CLASS", "CMainFrame");
+    m_Dictionary.SetAt("KT_FRAME_BASE_CLASS", "CFrameWnd");
+    m_Dictionary.SetAt("KT_FRAME_FILE", "MainFrame");
+    m_Dictionary.SetAt("KT_VIEW_CLASS", "CChildView");
+    m_Dictionary.SetAt("KT_VIEW_BASE_CLASS", "CWnd");
+    m_Dictionary.SetAt("KT_VIEW_FILE", "ChildView");
+    m_Dictionary.SetAt("KT_CHILD_FRAME_CLASS", "CChildFrame");
+    m_Dictionary.SetAt("KT_CHILD_FRAME_BASE_CLASS", "CMDIChildWnd");
+    m_Dictionary.SetAt("KT_CHILD_FRAME_FILE", "ChildFrm");
+    m_Dictionary.SetAt("KT_SW_ARG", "m_nCmdShow");
+    for (const char* flag : {"KT_NATIVE", "KT_SIMPLE", "KT_COMMENTS", "KT_CLIENTSIZE", "KT_PALETTE"})
+        m_Dictionary.SetAt(flag, "1");
+    m_Dictionary.SetAt("KT_WIDTH", "640");
+    m_Dictionary.SetAt("KT_HEIGHT", "480");
+    m_Dictionary.SetAt("KT_DEPTH", "8");
+    DefaultsPending = 0;
+}
+
+CStepChooser::CStepChooser() {
+    Steps[0] = nullptr;
+    Steps[1] = new (std::nothrow) CLibraryStepDlg;
+    Steps[2] = new (std::nothrow) CAppTypeStepDlg;
+    Steps[3] = new (std::nothrow) CControlsStepDlg;
+    Steps[4] = new (std::nothrow) CFeaturesStepDlg;
+    Steps[5] = new (std::nothrow) CClassesStepDlg;
+}
+
+CStepChooser::~CStepChooser() {
+    for (CPictureStepDlg* step : Steps) delete step;
+}
+
+// The index stays within the table: a forward move past the last step or a back move before the
+// first returns null and leaves it where it is.
+CStepDialog* CStepChooser::NextStep(CStepDialog* current) {
+    (void)current;
+    if (Index >= kSteps) return nullptr;
+    ++Index;
+    // Steps 1 to 4 follow the earlier answers on every forward move; step 5 refreshes its list
+    // as well, since the classes it lists depend on steps 2 and 3.
+    if (Steps[static_cast<std::size_t>(Index)]) Steps[static_cast<std::size_t>(Index)]->UpdateControls();
+    return Steps[static_cast<std::size_t>(Index)];
+}
+
+CStepDialog* CStepChooser::PreviousStep(CStepDialog* current) {
+    (void)current;
+    if (Index <= 0) return nullptr;
+    --Index;
+    return Steps[static_cast<std::size_t>(Index)];
+}

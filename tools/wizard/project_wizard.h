@@ -1,0 +1,51 @@
+// The project wizard: the object the development environment drives, its default macros, and the
+// sequencer that chooses the step page to show.
+#pragma once
+
+#include <wizard_host.h>
+
+#include <array>
+#include <list>
+#include <string>
+
+class CPictureStepDlg;
+
+class CStepChooser {
+public:
+    static constexpr int kSteps = 5;
+
+    CStepChooser();  // creates the five steps; a step whose allocation fails stays null
+    CStepChooser(const CStepChooser&) = delete;
+    CStepChooser& operator=(const CStepChooser&) = delete;
+    ~CStepChooser();  // destroys the steps
+
+    CStepDialog* NextStep(CStepDialog* current);
+    CStepDialog* PreviousStep(CStepDialog* current);
+
+    int Index = 0;  // 0 before the first step
+    std::array<CPictureStepDlg*, kSteps + 1> Steps{};  // entry 0 is always null
+};
+
+class CProjectWizard : public CCustomWizard {
+public:
+    ~CProjectWizard() override;
+
+    void FilterPlatforms(std::list<std::string>& platforms) override;
+    CStepDialog* NextStep(CStepDialog* current) override;
+    CStepDialog* PreviousStep(CStepDialog* current) override;
+    void InitWizard() override;
+    void ExitWizard() override;
+
+    void SetDefaultMacros();
+
+    CStepChooser* Chooser = nullptr;
+    int DefaultsPending = 0;
+};
+
+// The one wizard object of the library.
+CProjectWizard& TheWizard();
+
+// The library's resources: step dialogs, bitmaps and project templates.
+const ResourceTable& WizardResources();
+
+BOOL DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved);
