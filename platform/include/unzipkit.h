@@ -1,5 +1,5 @@
 /* The zip extraction kit the setup program links: extracts the members of an archive that match a
-   file specification into a directory, overwriting silently, with no user interface, and, when a
+   file name pattern into a directory, overwriting silently, with no user interface, and, when a
    rename procedure is given, writes each member to the path that procedure supplies.
 
    Per process: UnzipProcessStartup before anything else, UnzipProcessShutdown last; per thread:

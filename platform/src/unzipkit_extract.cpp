@@ -19,20 +19,20 @@
 namespace standin::unzip {
 namespace {
 
-bool same_name(const char* spec, const std::string& name) {
-    const size_t n = std::strlen(spec);
+bool same_name(const char* pattern, const std::string& name) {
+    const size_t n = std::strlen(pattern);
     if (n != name.size()) return false;
     auto fold = [](char c) {
         if (c == '\\') return '/';
         return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     };
     for (size_t i = 0; i < n; ++i)
-        if (fold(spec[i]) != fold(name[i])) return false;
+        if (fold(pattern[i]) != fold(name[i])) return false;
     return true;
 }
 
-bool matches(const char* spec, const std::string& name) {
-    return std::strcmp(spec, "*.*") == 0 || same_name(spec, name);
+bool matches(const char* pattern, const std::string& name) {
+    return std::strcmp(pattern, "*.*") == 0 || same_name(pattern, name);
 }
 
 // Splits a member's name into the components of a relative path, or refuses it: no absolute name,

@@ -54,9 +54,9 @@ std::map<std::string, std::string> tree(const fs::path& top) {
 }
 
 // The fields the setup fills, as it fills them.
-int extract(const std::string& zip, const std::string& spec, const std::string& destination, DWORD overwrite = 1,
+int extract(const std::string& zip, const std::string& pattern, const std::string& destination, DWORD overwrite = 1,
             DWORD recurse = 1, UNZIPRENAMEPROC rename = nullptr, void* user = nullptr) {
-    std::string z = zip, s = spec, d = destination;
+    std::string z = zip, s = pattern, d = destination;
     UNZIPCMDSTRUCT c{};
     c.structure_size = sizeof c;
     c.Function = UNZIP_EXTRACT;
