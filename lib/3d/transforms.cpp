@@ -2,6 +2,7 @@
 // matrices, and applying them to points. Angles are in tenths of a degree through kt_trig.
 #include "scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -31,12 +32,29 @@ void set_rotation(double* m, int ax, int ay, int az) {
     at(m, 2, 0) = sx * sz - cx * sy * cz, at(m, 2, 1) = cx * sy * sz + sx * cz, at(m, 2, 2) = cx * cy;
 }
 
+double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// Divides v by its length. A finite vector whose squared length overflows is scaled down first, so
+// that it keeps its direction instead of collapsing to zero.
+void normalise(double* v, double length2) {
+    if (std::isinf(length2)) {
+        const double big = std::max({std::fabs(v[0]), std::fabs(v[1]), std::fabs(v[2])});
+        if (std::isfinite(big)) {
+            for (int i = 0; i < 3; ++i) v[i] /= big;
+            length2 = dot(v, v);
+        }
+    }
+    const double length = std::sqrt(length2);
+    for (int i = 0; i < 3; ++i) v[i] /= length;
+}
+
 // The axis-angle rotation into m; false (m untouched) for an axis too short to have a direction.
 bool set_axis_angle(double* m, double ax, double ay, double az, int angle) {
-    const double length2 = ax * ax + ay * ay + az * az;
+    double axis[3] = {ax, ay, az};
+    const double length2 = dot(axis, axis);
     if (length2 < kDegenerate) return false;
-    const double length = std::sqrt(length2);
-    const double f = ax / length, g = ay / length, e = az / length;
+    normalise(axis, length2);
+    const double f = axis[0], g = axis[1], e = axis[2];
     const auto [ca, sa] = trig(angle);
     const double k = 1.0 - ca;
     at(m, 0, 0) = ca + k * f * f, at(m, 0, 1) = k * f * g + e * sa, at(m, 0, 2) = k * f * e - g * sa;
@@ -44,8 +62,6 @@ bool set_axis_angle(double* m, double ax, double ay, double az, int angle) {
     at(m, 2, 0) = k * f * e + g * sa, at(m, 2, 1) = k * g * e - f * sa, at(m, 2, 2) = ca + k * e * e;
     return true;
 }
-
-double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // Rows 0 to 2 from a forward direction and the up vector: forward normalised, up made
 // perpendicular to it (falling back to the y axis, then the z axis, when the up vector runs along
@@ -55,8 +71,7 @@ bool set_forward_up(double* m, double dx, double dy, double dz) {
     double f[3] = {dx, dy, dz};
     const double f2 = dot(f, f);
     if (f2 < kDegenerate) return false;
-    const double fl = std::sqrt(f2);
-    for (double& c : f) c /= fl;
+    normalise(f, f2);
 
     const double* up = scene.up;
     const double along = dot(up, f);
@@ -68,8 +83,7 @@ bool set_forward_up(double* m, double dx, double dy, double dz) {
             if (dot(u, u) < kDegenerate) return false;
         }
     }
-    const double ul = std::sqrt(dot(u, u));
-    for (double& c : u) c /= ul;
+    normalise(u, dot(u, u));
 
     const double r[3] = {u[1] * f[2] - u[2] * f[1], u[2] * f[0] - u[0] * f[2], u[0] * f[1] - u[1] * f[0]};
     for (int j = 0; j < 3; ++j) at(m, 0, j) = r[j], at(m, 1, j) = u[j], at(m, 2, j) = f[j];

@@ -7,6 +7,7 @@
 #include <3d/texture_state.h>
 #include <draw/zbuffer.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -243,6 +244,15 @@ TEST_P(TextureMapping, PerspectiveFollowsTheWallAffineDoesNot) {
         EXPECT_PICTURE(read(), pictures[span == 32]) << span;
     }
     EXPECT_NE(pictures[0], pictures[1]);
+    // A span length below 1 divides at every pixel, as 1 does.
+    for (int span : {0, -1, INT_MIN}) {
+        kt_tmspan(span);
+        for (Mapper m : {kPerspective, kPerspectiveDepth}) {
+            fresh();
+            map(m, wall);
+            EXPECT_PICTURE(read(), pictures[0]) << name(m) << " span " << span;
+        }
+    }
     kt_tmspan(32);
 }
 
@@ -397,6 +407,21 @@ TEST_P(TextureMapping, NothingDrawnOrReadOutside) {
         }
         EXPECT_EQ(map(m, flat), 0);
         EXPECT_PICTURE(read(), background) << name(m) << " counts";
+    }
+    // Without the points, the coordinates or (where they are read) the depths nothing is drawn.
+    {
+        const Picture background = fresh();
+        const std::vector<double> d = p.records();
+        const int* points = p.points.data();
+        const int* uv = p.coordinates.data();
+        EXPECT_EQ(kt_texmap(nullptr, uv, 4), 0);
+        EXPECT_EQ(kt_texmap(points, nullptr, 4), 0);
+        for (auto mapper : {kt_texmapp, kt_texmapz, kt_texmappz}) {
+            EXPECT_EQ(mapper(nullptr, uv, d.data(), 4), 0);
+            EXPECT_EQ(mapper(points, nullptr, d.data(), 4), 0);
+            EXPECT_EQ(mapper(points, uv, nullptr, 4), 0);
+        }
+        EXPECT_PICTURE(read(), background) << "null arrays";
     }
     // A vertex at z = 0 has no perspective.
     Polygon zero = p;

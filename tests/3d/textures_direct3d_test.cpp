@@ -9,7 +9,10 @@
 
 #include "../core/directdraw_fixture.h"
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
+#include <iterator>
 #include <vector>
 
 using namespace kt;
@@ -313,6 +316,104 @@ TEST_F(TexturesDirect3D, RenderStatesAroundTheDraw) {
         kt_texmapz(points, coordinates, depths, 3);
         EXPECT_EQ(kt_ddstatus(), DD_OK);
         dd.zbuffer_enabled = 0;
+        stop();
+    }
+}
+
+// Nothing reaches the device without the caller's arrays, nor from the perspective mappers when a
+// vertex has no 1 / z (z of 0, either sign, or not a number, at any vertex). The affine depth
+// mapper needs no 1 / z and still draws such a polygon.
+TEST_F(TexturesDirect3D, NothingSentWithoutArraysOrOneOverZ) {
+    for (int generation : kGenerations) {
+        start(32, generation);
+        const unsigned char texel[] = {1, 2, 3};
+        ASSERT_EQ(kt_tmdefine(texel, 1, 1), 0);
+        kt_tmselect(0);
+        const int points[] = {0, 0, 8, 0, 0, 8};
+        const int coordinates[] = {0, 0, 1, 0, 0, 1};
+        const double depths[] = {0, 0, 2, 0, 0, 2, 0, 0, 2};
+
+        standin::clear_calls();
+        kt_texmap(nullptr, coordinates, 3);
+        kt_texmap(points, nullptr, 3);
+        kt_texmapp(nullptr, coordinates, depths, 3);
+        kt_texmapp(points, nullptr, depths, 3);
+        kt_texmapp(points, coordinates, nullptr, 3);
+        kt_texmapz(points, coordinates, nullptr, 3);
+        kt_texmappz(points, coordinates, nullptr, 3);
+        EXPECT_EQ(calls(), "") << generation;
+
+        for (double z : {0.0, -0.0, std::nan("")})
+            for (int vertex : {0, 2}) {
+                double bad[9];
+                std::copy(std::begin(depths), std::end(depths), bad);
+                bad[3 * vertex + 2] = z;
+                standin::clear_calls();
+                EXPECT_EQ(kt_texmapp(points, coordinates, bad, 3), 0);
+                EXPECT_EQ(kt_texmappz(points, coordinates, bad, 3), 0);
+                EXPECT_EQ(calls(), "") << generation << " z " << z << " at " << vertex;
+                if (z == 0) {
+                    kt_texmapz(points, coordinates, bad, 3);
+                    EXPECT_EQ(standin::call_count("IDirect3DDevice::DrawPrimitive"), 1) << generation;
+                }
+            }
+        standin::clear_calls();
+        kt_texmapp(points, coordinates, depths, 3);
+        kt_texmappz(points, coordinates, depths, 3);
+        EXPECT_EQ(standin::call_count("IDirect3DDevice::DrawPrimitive"), 2) << generation;
+        stop();
+    }
+}
+
+// A Direct3D texture holds no texels the processor can read: selected while another buffer than
+// the back buffer is active, the software mappers draw nothing from it (not even in generation 5,
+// where the unit holds a small handle number), and leave the z-buffer as it was. The caller's
+// texels on that buffer are drawn, so the software path is the one taken.
+TEST_F(TexturesDirect3D, DeviceTextureOnAnotherBufferDrawsNothing) {
+    for (int generation : kGenerations) {
+        start(32, generation);
+        const unsigned char texel[] = {1, 2, 3};
+        ASSERT_EQ(kt_tmdefine(texel, 1, 1), 0);
+        kt_tmselect(0);
+        ASSERT_TRUE(textures.direct3d);
+        kt_vbdepth(32);
+        const int buffer = kt_vballoc(16, 16);
+        ASSERT_GT(buffer, 0);
+        ASSERT_EQ(kt_vbopen(buffer), 0);
+        ASSERT_FALSE(direct3d_path());
+        const intptr_t z = kt_zballoc(16, 16);
+        ASSERT_NE(z, 0);
+        ASSERT_EQ(kt_zbopen(z), 0);
+
+        const int quad[] = {2, 3, 10, 3, 10, 9, 2, 9};
+        const int coordinates[] = {0, 0, 1, 0, 1, 1, 0, 1};
+        const double depths[] = {0, 0, 2, 0, 0, 2, 0, 0, 2, 0, 0, 2};
+        fill(0x00ABCDEF);
+        const std::vector<uint32_t> words(reinterpret_cast<const uint32_t*>(graphics.zbuffer),
+                                          reinterpret_cast<const uint32_t*>(graphics.zbuffer) + 16 * 16);
+        standin::clear_calls();
+        EXPECT_EQ(kt_texmap(quad, coordinates, 4), 0);
+        EXPECT_EQ(kt_texmapp(quad, coordinates, depths, 4), 0);
+        EXPECT_EQ(kt_texmapz(quad, coordinates, depths, 4), 0);
+        EXPECT_EQ(kt_texmappz(quad, coordinates, depths, 4), 0);
+        EXPECT_EQ(standin::call_count("IDirect3DDevice::DrawPrimitive"), 0);
+        EXPECT_EQ(region(0, 0, 16, 16), std::vector<uint32_t>(256, 0x00ABCDEFu)) << generation;
+        EXPECT_EQ(std::vector<uint32_t>(reinterpret_cast<const uint32_t*>(graphics.zbuffer),
+                                        reinterpret_cast<const uint32_t*>(graphics.zbuffer) + 16 * 16),
+                  words)
+            << generation;
+
+        const TextureState selected = textures;
+        textures.current = reinterpret_cast<intptr_t>(texel);
+        textures.direct3d = false;
+        kt_texmap(quad, coordinates, 4);
+        EXPECT_EQ(region(2, 3, 1, 1)[0], 0x00030201u) << generation;
+        textures = selected;
+
+        kt_zbfree(z);
+        kt_vbclose();
+        kt_vbfree(buffer);
+        ASSERT_EQ(kt_vbopen(0), 0);
         stop();
     }
 }

@@ -372,6 +372,22 @@ TEST_F(Transforms, LookAtFallsBackWhenTheUpVectorRunsAlongTheView) {
     expect_near(get(0).rotation(), identity(), "object untouched");
 }
 
+// Directions whose squared length overflows a double still have a direction: the rows must come
+// out as for the same direction at an ordinary length, not as zeros reported as success.
+TEST_F(Transforms, HugeDirectionsKeepTheirDirection) {
+    kt_3Dupvector(0, 1e300, 0);
+    EXPECT_EQ(kt_3Drotate(3e200, 0, 4e200), 0);
+    expect_near(get(5).row(2), {0.6, 0, 0.8}, "forward");
+    expect_near(get(5).row(1), {0, 1, 0}, "up");
+    EXPECT_EQ(kt_3Dlookat(0, 0, 0, -4e300, 0, 3e300), 0);
+    expect_near(get(5).row(2), {-0.8, 0, 0.6}, "forward of lookat");
+
+    EXPECT_EQ(kt_3Daxisangle(0, 0, 1, 900), 0);
+    const Matrix12 small = get(5);
+    EXPECT_EQ(kt_3Daxisangle(0, 0, 1e300, 900), 0);
+    expect_near(get(5).rotation(), small.rotation(), "axis-angle");
+}
+
 TEST_F(Transforms, RotateKeepsThePositionAndRotateObjectRebuildsTheCombinedMatrix) {
     kt_3Dmove(1, 2, 3);
     kt_3Dupvector(0, 2, 0);

@@ -1,5 +1,7 @@
 """Tintfold and Tintpair run as a user runs them, on files made and read back by PIL and ImageMagick."""
 import os
+import resource
+import signal
 import subprocess
 import sys
 import tempfile
@@ -11,9 +13,15 @@ TINTFOLD, TINTPAIR = sys.argv[1], sys.argv[2]
 del sys.argv[1:3]
 
 
-def run(*args):
-    done = subprocess.run(list(args), capture_output=True, text=True, timeout=120)
+def run(*args, preexec_fn=None):
+    done = subprocess.run(list(args), capture_output=True, text=True, timeout=120, preexec_fn=preexec_fn)
     return done.returncode, done.stdout
+
+
+def small_files_only():
+    """In the child: files cannot grow beyond 100 bytes, and a write past that fails (no signal)."""
+    signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+    resource.setrlimit(resource.RLIMIT_FSIZE, (100, 100))
 
 
 def many_colours(width, height):
@@ -146,6 +154,80 @@ class PaletteTools(unittest.TestCase):
             self.skipTest("ImageMagick wrote no RLE8 file")
         code, out = run(TINTFOLD, rle, self.path("out"))
         self.assertEqual((code, out), (1, "Unable to read the image in " + rle + ".\n"))
+
+    def oversized(self, name, extension):
+        """A 256-colour image whose header claims more pixels than any buffer holds (60000 x 60000
+        BMP, 65536 x 65536 PCX); its header and palette are sound."""
+        path = self.save(many_colours(8, 8), name + extension)
+        with open(path, "r+b") as f:
+            if extension == ".bmp":
+                f.seek(18)
+                f.write((60000).to_bytes(4, "little") + (60000).to_bytes(4, "little"))
+            else:
+                f.seek(8)
+                f.write((65535).to_bytes(2, "little") + (65535).to_bytes(2, "little"))
+        return path
+
+    def test_an_image_no_buffer_can_hold_is_an_error_and_leaves_the_output_alone(self):
+        match = self.save(many_colours(4, 4), "match.bmp")
+        kept = self.path("kept.bmp")
+        for extension in (".bmp", ".pcx"):
+            big = self.oversized("big", extension)
+            for program, extra in ((TINTFOLD, ()), (TINTPAIR, (match,))):
+                with self.subTest(program=program, extension=extension):
+                    code, out = run(program, big, *extra, self.path("new"))
+                    self.assertEqual((code, out), (1, "Unable to make a buffer for the image in " + big + ".\n"))
+                    self.assertFalse(os.path.exists(self.path("new" + extension)))
+                    with open(kept, "wb") as f:
+                        f.write(b"earlier contents")
+                    code, out = run(program, big, *extra, kept)
+                    self.assertEqual(code, 1)
+                    with open(kept, "rb") as f:
+                        self.assertEqual(f.read(), b"earlier contents")
+
+    def test_an_output_that_cannot_be_written_is_an_error_and_is_not_removed(self):
+        source = many_colours(40, 30)
+        match = self.save(many_colours(4, 4), "match.bmp")
+        # A link to a device that takes no bytes: it can be opened, but every write fails.
+        if not os.path.exists("/dev/full"):
+            self.skipTest("no /dev/full")
+        full = self.path("full.bmp")
+        os.symlink("/dev/full", full)
+        # A regular file that exists already, written where files may not grow past 100 bytes.
+        limited = self.path("limited.bmp")
+        for name in ("in.bmp", "in.pcx"):
+            path = self.save(source, name)
+            for program, extra in ((TINTFOLD, ()), (TINTPAIR, (match,))):
+                with self.subTest(program=program, input=name):
+                    code, out = run(program, path, *extra, full)
+                    self.assertEqual((code, out), (1, "Unable to write output file: " + full + "\n"))
+                    self.assertTrue(os.path.islink(full))
+                    with open(limited, "wb") as f:
+                        f.write(b"earlier contents")
+                    code, out = run(program, path, *extra, limited, preexec_fn=small_files_only)
+                    self.assertEqual((code, out), (1, "Unable to write output file: " + limited + "\n"))
+                    self.assertTrue(os.path.isfile(limited))
+
+    def test_file_names_longer_than_256_characters(self):
+        deep = os.path.join(self.dir.name, "d" * 120, "e" * 120)
+        os.makedirs(deep)
+        source = many_colours(21, 9)
+        for extension in (".bmp", ".pcx"):
+            with self.subTest(extension=extension):
+                path = self.save(source, os.path.join(deep, "input-" + "i" * 100 + extension))
+                output = os.path.join(deep, "folded-" + "o" * 100 + extension)
+                self.assertGreater(len(output), 256)
+                code, out = run(TINTFOLD, path, output)
+                self.assertEqual((code, out), (0, ""))
+                self.check_folded(source, output, 21)
+                paired = os.path.join(deep, "paired-" + "p" * 100)
+                code, out = run(TINTPAIR, path, path, paired)
+                self.assertEqual((code, out), (0, ""))
+                with Image.open(paired + extension) as result:
+                    self.assertEqual(result.size, (21, 9))
+                missing = os.path.join(deep, "missing-" + "m" * 100 + extension)
+                code, out = run(TINTFOLD, missing, output)
+                self.assertEqual((code, out), (1, missing + " is not a BMP or PCX file.\n"))
 
 
 if __name__ == "__main__":
