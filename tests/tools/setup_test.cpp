@@ -249,6 +249,42 @@ TEST_F(Setup, DirectoriesOnAMissingDriveOrRelativeOrUnusedAreHandled) {
     EXPECT_EQ(ktsetup::Setup().LibraryDir, win(root / "cwd" / "relative"));
 }
 
+// A directory text is a Windows path of at most 259 characters; each edit takes no more than that,
+// so what the dialog keeps is what the user sees.
+TEST_F(Setup, DirectoryEditsHoldAtMost259Characters) {
+    standin::script_dialog_click(101);
+    standin::script_dialog_click(IDOK);
+    standin::script_dialog_click(IDOK);
+    const std::vector<std::pair<int, size_t>> typed = {{301, 259}, {302, 260}, {303, 400}};
+    std::string texts[3];
+    for (const auto& [id, length] : typed) {
+        std::string text = "C:\\";
+        for (size_t i = text.size(); i < length; ++i) text += static_cast<char>('a' + i % 26);
+        texts[id - 301] = text;
+        standin::script_dialog_type(id, text);
+    }
+    standin::script_dialog_call([&](HWND dialog) {
+        for (const auto& [id, length] : typed) {
+            char edit[512] = {};
+            EXPECT_EQ(GetDlgItemTextA(dialog, id, edit, sizeof edit), 259u) << id;
+            EXPECT_EQ(std::string(edit), texts[id - 301].substr(0, 259)) << id;
+        }
+        EXPECT_EQ(ktsetup::Setup().IncludeDir, texts[1].substr(0, 259));
+        EXPECT_EQ(ktsetup::Setup().LibraryDir, texts[2].substr(0, 259));
+    });
+    standin::script_dialog_click(IDCANCEL);
+    answer_ok();
+    run();
+    const auto dialogs = standin::dialogs_shown();
+    ASSERT_EQ(dialogs.size(), 3u);
+    for (const auto& control : dialogs[2].final) {
+        if (control.id >= 301 && control.id <= 303) {
+            EXPECT_EQ(control.text.size(), 259u) << control.id;
+        }
+    }
+    EXPECT_EQ(box_texts(), std::vector<std::string>{kAborted});
+}
+
 struct Proposal {
     int compiler;
     std::vector<std::pair<std::string, std::string>> environment;
@@ -453,6 +489,25 @@ TEST_F(Install, FilesThatCouldNotBeWrittenAreNeitherLoggedNorReportedAsInstalled
     EXPECT_EQ(written.find("KTW32.DLL"), std::string::npos);
     EXPECT_NE(written.find(win(lib / "KTWVC32.LIB") + "\r\n"), std::string::npos);
     EXPECT_EQ(read_bytes(root / "system" / "KTW32.DLL"), "someone else's");
+}
+
+// Something other than a file named like the log (here a directory) cannot be the log: it is
+// neither opened nor replaced, nothing is written to it, and the installation goes on without a log.
+TEST_F(Install, ALogThatCannotBeOpenedIsNotWrittenAndTheInstallationGoesOn) {
+    write_bytes(util / "UnInstall.log" / "inside.txt", "kept");
+    choose(110, {202}, [] { standin::script_dialog_click(IDCANCEL); });
+    EXPECT_EQ(run("/L"), 0);
+    EXPECT_EQ(box_texts(), std::vector<std::string>{kSuccess});
+    EXPECT_EQ(read_bytes(util / "KTWiz.awx"), "wizard");
+    EXPECT_EQ(read_bytes(inc / "KTWIN.H"), "header");
+    EXPECT_EQ(read_bytes(lib / "KTWVC32.LIB"), "vc");
+    EXPECT_EQ(read_bytes(root / "system" / "KTW32.DLL"), "dll vc");
+    ASSERT_TRUE(fs::is_directory(util / "UnInstall.log"));
+    std::vector<fs::path> inside;
+    for (const auto& entry : fs::directory_iterator(util / "UnInstall.log")) inside.push_back(entry.path().filename());
+    EXPECT_EQ(inside, std::vector<fs::path>{"inside.txt"});
+    EXPECT_EQ(read_bytes(util / "UnInstall.log" / "inside.txt"), "kept");
+    EXPECT_EQ(standin::registry_string(kKey, "RootDir"), win(util));
 }
 
 TEST_F(Install, PathsTooLongForTheSystemAreNotAttempted) {

@@ -140,4 +140,21 @@ TEST_F(Uninstall, AMissingLogSaysSoButTheKeyIsGone) {
     EXPECT_FALSE(standin::registry_key_exists(kKey));
 }
 
+// A directory named like the log is no log: nothing it could stand for is removed, it stays, and
+// the user is told the log was not found.
+TEST_F(Uninstall, ADirectoryNamedLikeTheLogIsAMissingLog) {
+    write_bytes(own / "UnInstall.log" / "inside.txt", "x");
+    write_bytes(own / "KTW.exe", "x");
+    standin::answer_message_box(IDYES);
+    standin::answer_message_box(IDOK);
+    EXPECT_EQ(run(), 0);
+    const auto boxes = standin::message_boxes_shown();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, "Could not find UnInstall.log file.\nKestrelia/Light was not removed.");
+    EXPECT_EQ(boxes[1].caption, "UnInstall failed");
+    EXPECT_TRUE(fs::is_directory(own / "UnInstall.log"));
+    EXPECT_TRUE(fs::exists(own / "UnInstall.log" / "inside.txt"));
+    EXPECT_TRUE(fs::exists(own / "KTW.exe"));
+}
+
 }  // namespace

@@ -493,6 +493,19 @@ TEST_P(GeneratedProject, IsCompleteAndConsistent) {
         EXPECT_TRUE(has(frame, "int " + std::string("CMainFrame::AddKid")));
         EXPECT_EQ(has(frame, "\tkt_setdc((intptr_t)m_Kids[n].hDC);\r\n\tif (!m_bInitialized)"), !palette);
         EXPECT_EQ(has(frame, "RUNTIME_CLASS(" + child_class + ")"), palette);
+        // RemoveKid is called by every view's destructor, also for a view whose AddKid failed
+        // (slot -1): a bad or empty slot is passed over before the slot table is touched, and the
+        // open buffer is closed only when it is the slot's own.
+        const std::size_t start = frame.find("::RemoveKid(int n)\r\n{\r\n");
+        ASSERT_NE(start, std::string::npos);
+        const std::string body = frame.substr(start, frame.find("\r\n}\r\n", start) - start);
+        EXPECT_EQ(body.find("{\r\n\tif (n < 0 || n >= MAX_KIDS || m_Kids[n].vb < 0)\r\n\t\treturn;\r\n"),
+                  body.find('{'))
+            << body;
+        const std::string close = "\tif (n == m_nCurKid)\r\n\t{\r\n\t\tkt_vbclose();\r\n\t\tm_nCurKid = -1;\r\n\t}\r\n";
+        ASSERT_TRUE(has(body, close)) << body;
+        EXPECT_EQ(body.find("kt_vbclose"), body.find(close) + close.find("kt_vbclose")) << body;
+        EXPECT_EQ(body.find("kt_vbclose", body.find(close) + close.size()), std::string::npos) << body;
     }
     if (mdi) {
         EXPECT_TRUE(has(app, "RUNTIME_CLASS(" + child_class + "), IDR_"));
