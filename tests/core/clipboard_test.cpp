@@ -5,6 +5,8 @@
 #include <core/state.h>
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -126,6 +128,66 @@ TEST_P(ClipboardTest, RegionGoesToTheClipboardAsABottomUpDib) {
                 EXPECT_EQ(standin::clipboard_formats(), std::vector<UINT>{CF_DIB});
             }
         }
+}
+
+// A region hanging off the buffer goes as its part inside; the block holds nothing but the DIB and
+// zeros (no stale memory leaves with it).
+TEST_P(ClipboardTest, RegionIsCutToTheBufferAndTheRestOfTheBlockIsZero) {
+    struct Case {
+        int minx, maxx, miny, maxy;  // given
+        int cminx, cmaxx, cminy, cmaxy;  // inside the buffer
+    } cases[] = {{-3, 4, -2, 3, 0, 4, 0, 3},
+                 {kWidth - 2, kWidth + 10, kHeight - 3, kHeight + 5, kWidth - 2, kWidth - 1, kHeight - 3, kHeight - 1},
+                 {INT_MIN, INT_MAX, INT_MIN, INT_MAX, 0, kWidth - 1, 0, kHeight - 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.minx << ".." << c.maxx << " x " << c.miny << ".." << c.maxy);
+        ASSERT_EQ(kt_vb2clip(c.minx, c.maxx, c.miny, c.maxy), 0);
+        const Bytes expected = expected_dib(c.cminx, c.cmaxx, c.cminy, c.cmaxy, kt::graphics.nt != 0);
+        const Bytes actual = standin::clipboard_bytes(CF_DIB);
+        ASSERT_GE(actual.size(), expected.size());
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), actual.begin()));
+        EXPECT_TRUE(std::all_of(actual.begin() + static_cast<std::ptrdiff_t>(expected.size()), actual.end(),
+                                [](unsigned char b) { return b == 0; }));
+    }
+}
+
+// A region with nothing inside the buffer gives 0 and leaves the clipboard as it was.
+TEST_P(ClipboardTest, RegionOutsideTheBufferLeavesTheClipboardAlone) {
+    const Bytes before = {1, 2, 3, 4};
+    standin::set_clipboard_bytes(CF_DIB, before);
+    const int globals = standin::live_objects("global");
+    standin::clear_calls();
+    for (auto [minx, maxx, miny, maxy] : {std::array{kWidth, kWidth + 5, 0, 3}, std::array{0, 3, -5, -1},
+                                          std::array{5, 2, 0, 3}, std::array{0, 3, 5, 2},
+                                          std::array{INT_MIN, -1, INT_MIN, INT_MAX}}) {
+        EXPECT_EQ(kt_vb2clip(minx, maxx, miny, maxy), 0) << minx << ".." << maxx << " x " << miny << ".." << maxy;
+    }
+    EXPECT_EQ(standin::call_count("OpenClipboard"), 0);
+    EXPECT_EQ(standin::call_count("GlobalAlloc"), 0);
+    EXPECT_EQ(standin::live_objects("global"), globals);
+    EXPECT_EQ(standin::clipboard_bytes(CF_DIB), before);
+}
+
+// What the clipboard refuses stays the library's, and is freed.
+TEST_P(ClipboardTest, DataTheClipboardRefusesIsFreed) {
+    const int refusals = depth() == 8 ? 2 : 1;  // the DIB, and the palette beside an 8-bit one
+    for (int refused = 1; refused <= refusals; ++refused) {
+        SCOPED_TRACE(refused == 1 ? "DIB refused" : "palette refused");
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        CloseClipboard();
+        const int globals = standin::live_objects("global"), palettes = standin::live_objects("palette");
+        standin::fail_call("SetClipboardData", refused);
+        EXPECT_EQ(kt_vb2clip(0, 3, 0, 3), 0);
+        const bool dib_kept = refused != 1, palette_kept = depth() == 8 && refused != 2;
+        EXPECT_EQ(standin::live_objects("global"), globals + (dib_kept ? 1 : 0));
+        EXPECT_EQ(standin::live_objects("palette"), palettes + (palette_kept ? 1 : 0));
+        std::vector<UINT> formats;
+        if (dib_kept) formats.push_back(CF_DIB);
+        if (palette_kept) formats.push_back(CF_PALETTE);
+        EXPECT_EQ(standin::clipboard_formats(), formats);
+        EXPECT_FALSE(standin::clipboard_open());
+    }
 }
 
 // What goes to the clipboard comes back, to another place, at every depth.

@@ -145,6 +145,47 @@ TEST_F(Setup, ApplyRefusesABackBufferOfAnotherMode) {
     }
 }
 
+// Objects handed over but never adopted with kt_ddapply are of no known generation: no method of
+// theirs can be called through the right interface, so shut-down only lets them go.
+TEST_F(Setup, ShutDownOnlyReleasesObjectsNeverApplied) {
+    kt_ddsetup(640, 480, 16, kPageFlipping);  // would ask for FlipToGDISurface once applied
+    hand_over_own_objects(window);
+    auto* ddraw = reinterpret_cast<IDirectDraw7*>(kt_ddgetobj(0));
+    ASSERT_NE(ddraw, nullptr);
+    IDirectDrawClipper* clipper = nullptr;
+    ASSERT_EQ(ddraw->CreateClipper(0, &clipper, nullptr), DD_OK);
+    PALETTEENTRY entries[256] = {};
+    IDirectDrawPalette* ddpalette = nullptr;
+    ASSERT_EQ(ddraw->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, entries, &ddpalette, nullptr), DD_OK);
+    kt_ddsetobj(reinterpret_cast<intptr_t>(clipper), 2);
+    kt_ddsetobj(reinterpret_cast<intptr_t>(ddpalette), 3);
+    ASSERT_EQ(kt_ddgetversion(), 0);
+
+    standin::clear_calls();
+    kt_vbfin();
+    EXPECT_EQ(directx_calls(), "");  // no FlipToGDISurface, SetPalette or SetClipper
+    EXPECT_EQ(standin::live_directx_objects(), 0);
+    for (int index = 0; index <= 3; ++index) EXPECT_EQ(kt_ddgetobj(index), 0) << index;
+}
+
+// A DirectDraw object handed over without a primary surface shows nothing: start-up lets it go
+// and brings DirectDraw up afresh.
+TEST_F(Setup, StartUpReplacesADirectDrawObjectWithoutAPrimary) {
+    void* object = nullptr;
+    ASSERT_EQ(DirectDrawCreateEx(nullptr, &object, IID_IDirectDraw7, nullptr), DD_OK);
+    kt_ddsetobj(reinterpret_cast<intptr_t>(static_cast<IUnknown*>(static_cast<IDirectDraw7*>(object))), 0);
+    standin::clear_calls();
+    EXPECT_EQ(kt_vbinit(), 0);
+    EXPECT_EQ(directx_calls(),
+              "DirectDrawCreateEx DD::SetCooperativeLevel DD::CreateSurface DD::CreateClipper Clipper::SetHWnd "
+              "Surface::SetClipper Surface::GetPixelFormat");
+    EXPECT_NE(dd.primary, nullptr);
+    EXPECT_EQ(kt_ddgetversion(), 7);
+    EXPECT_EQ(standin::live_objects("directdraw"), 1);  // the handed-over one was released
+    kt_vbfin();
+    EXPECT_EQ(standin::live_directx_objects(), 0);
+}
+
 TEST_F(Setup, ApplyStopsAtAFailingCallAndKeepsItsResult) {
     ASSERT_EQ(kt_vbinit(), 0);
     standin::fail_call("IDirectDrawSurface::GetPixelFormat", 1, DDERR_SURFACELOST);

@@ -187,6 +187,47 @@ TEST_F(Display, RegionsAreClippedToTheBuffer) {
     }
 }
 
+// Inverted (empty) source or client rectangles, and destinations that the parts cut off would move
+// past 32-bit coordinates, transfer nothing.
+TEST_F(Display, EmptyRegionsAndDestinationsBeyond32BitsTransferNothing) {
+    ASSERT_TRUE(open_buffer({32, 32}));
+    struct Case {
+        const char* what;
+        void (*transfer)();
+    };
+    const Case cases[] = {
+        {"paste, source columns inverted", [] { kt_vbpaste(50, 10, 0, 49, 10, 59); }},
+        {"paste, source rows inverted", [] { kt_vbpaste(0, 99, 40, 5, 10, 59); }},
+        // 10 columns cut off the left move the destination past the largest x.
+        {"paste, x pushed past 32 bits", [] { kt_vbpaste(-10, 99, 0, 49, INT32_MAX - 5, 59); }},
+        // The top row lands 49 rows above a destination near the smallest y.
+        {"paste, top row before 32 bits", [] { kt_vbpaste(0, 99, 0, 49, 0, INT32_MIN + 10); }},
+        // 10 rows cut off the bottom move the destination up by as many.
+        {"paste, y pushed before 32 bits", [] { kt_vbpaste(0, 99, 0, 59, 0, INT32_MIN + 55); }},
+        {"scale, source columns inverted", [] { kt_vbscale(99, 0, 0, 49, 0, 199, 0, 99); }},
+        {"scale, source rows inverted", [] { kt_vbscale(0, 99, 49, 0, 0, 199, 0, 99); }},
+        {"scale, client columns inverted", [] { kt_vbscale(0, 99, 0, 49, 199, 0, 0, 99); }},
+        {"scale, client rows inverted", [] { kt_vbscale(0, 99, 0, 49, 0, 199, 99, 0); }},
+        {"scale, client wider than 31 bits", [] { kt_vbscale(0, 99, 0, 49, INT32_MIN, INT32_MAX, 0, 99); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        standin::clear_calls();
+        c.transfer();
+        EXPECT_EQ(transfers(), 0);
+    }
+    EXPECT_EQ(client(), std::vector<uint32_t>(kClientWidth * kClientHeight, 0));
+
+    // The DirectX variant blits to the screen: the client origin is added, and a client position
+    // near the largest coordinate would end past it.
+    if (kDirectX) {
+        standin::clear_calls();
+        kt_vbpaste(0, 99, 0, 49, INT32_MAX - 50, 49);
+        kt_vbscale(0, 99, 0, 49, INT32_MAX - 99, INT32_MAX, 0, 49);
+        EXPECT_EQ(transfers(), 0);
+    }
+}
+
 // The DC handed over is where the library draws and writes text, and it stretches by deleting rows
 // and columns.
 TEST_F(Display, SetdcTakesTheWindowDcForDrawingAndText) {

@@ -144,6 +144,18 @@ TEST_F(Mouse, MovesReadsAndConfinesInBufferCoordinates) {
     }
 }
 
+// Either coordinate may be asked for alone; a null pointer is not written through.
+TEST_F(Mouse, PositionFillsOnlyThePointersGiven) {
+    ASSERT_EQ(kt_mouseini(), 1);
+    kt_mousemov(10, 20);
+    int x = 7, y = 7;
+    EXPECT_EQ(kt_mousepos(&x, nullptr), 0);
+    EXPECT_EQ(x, 10);
+    EXPECT_EQ(kt_mousepos(nullptr, &y), 0);
+    EXPECT_EQ(y, 20);
+    EXPECT_EQ(kt_mousepos(nullptr, nullptr), 0);
+}
+
 TEST_F(Mouse, VisibilityMovesTheDisplayCountOneStepAtMost) {
     ASSERT_EQ(kt_mouseini(), 1);
     struct Step {

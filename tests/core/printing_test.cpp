@@ -129,6 +129,11 @@ protected:
 // left edge prints only its part inside, where the whole would have put it. Both header forms of
 // the 16- and 32-bit DIB (95 and NT families) print the same.
 TEST_P(PrintRegions, RegionIsStretchedOntoThePageRectangle) {
+    // A surface's rows lie farther apart than their pixels (the stand-in pads them): what goes to
+    // the printer is copied row by row at the surface's pitch.
+    if (kt::kDirectX) {
+        EXPECT_GT(kt::active.pitch, kWidth * bytes());
+    }
     for (int nt : {1, 0}) {
         SCOPED_TRACE(nt ? "NT family" : "95 family");
         kt::graphics.nt = static_cast<uint8_t>(nt);

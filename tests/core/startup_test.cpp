@@ -108,6 +108,20 @@ TEST_F(Startup, ResetsTheStateTableFromADirtyState) {
     EXPECT_NE(avi.module, nullptr);
 }
 
+// Without a text DC the font's metrics cannot be read: start-up caches zeros, not what an earlier
+// font left or whatever the metrics record held.
+TEST_F(Startup, FontMetricsWithoutATextDcAreZero) {
+    graphics.line_height = 13;
+    graphics.external_leading = 2;
+    graphics.average_width = 8;
+    kt_fontdc(0);
+    ASSERT_GE(kt_vbinit(), 0);
+    EXPECT_EQ(graphics.font, GetStockObject(OEM_FIXED_FONT));
+    EXPECT_EQ(graphics.line_height, 0);
+    EXPECT_EQ(graphics.external_leading, 0);
+    EXPECT_EQ(graphics.average_width, 0);
+}
+
 TEST_F(Startup, FailedDirectDrawStopsBeforeTheMemoryDcAndTheAviLibrary) {
     if (!kDirectX) GTEST_SKIP() << "the native variant does not use DirectDraw";
     standin::remove_module("DDRAW.DLL");

@@ -212,6 +212,63 @@ TEST_F(SurfaceBuffers, ClipOfTheBackBufferBecomesTheDirect3DViewport) {
     kt_ddsetup(0, 0, 0, 0);
 }
 
+// With the object the viewport is set through gone (the viewport at generations 5 and 6, the
+// device at 7), a clip rectangle of the back buffer is kept and nothing is called.
+TEST_F(SurfaceBuffers, ClipWithoutTheViewportOrDeviceCallsNothing) {
+    for (int generation : {5, 6, 7}) {
+        SCOPED_TRACE(testing::Message() << "generation " << generation);
+        kt_vbclose();
+        kt_vbfree(-1);
+        kt_vbfin();
+        kt_ddsetversion(generation, generation);
+        kt_ddsetup(640, 480, 16, kPageFlipping | kSoftware3D);
+        ASSERT_EQ(kt_vbinit(), 1);
+        ASSERT_EQ(kt_ddgetversion(), generation);
+        ASSERT_EQ(kt_vbopen(0), 0);
+        const int index = generation == 7 ? 6 : 7;  // the software device, or the viewport
+        const intptr_t taken = kt_ddgetobj(index);
+        ASSERT_NE(taken, 0);
+        kt_ddsetobj(0, index);
+        standin::clear_calls();
+        kt_setclip(10, 109, 20, 1000);
+        EXPECT_EQ(calls("IDirect3DDevice::SetViewport") + calls("IDirect3DViewport::SetViewport2"), 0);
+        EXPECT_EQ(graphics.clip.maxx, 109);
+        EXPECT_EQ(graphics.clip.maxy, 479);
+        kt_ddsetobj(taken, index);  // shut-down releases it
+    }
+    kt_vbclose();
+    kt_vbfree(-1);
+    kt_vbfin();
+    kt_ddsetversion(5, 7);
+    kt_ddsetup(0, 0, 0, 0);
+}
+
+// An 8-bit full-screen mode whose DirectDraw palette was never made (the bring-up failed there):
+// palette changes stay in the library's palette and reach nothing else.
+TEST_F(SurfaceBuffers, FullScreenPaletteChangesWithoutADirectDrawPaletteStayInThePalette) {
+    kt_vbfin();
+    kt_ddsetup(640, 480, 8, 0);
+    standin::fail_call("IDirectDraw::CreatePalette", 1, kRefused);
+    ASSERT_EQ(kt_vbinit(), -1);
+    ASSERT_EQ(dd.palette, nullptr);
+    open_buffer(8, 4, 4);  // the DirectDraw object the failed bring-up left still makes surfaces
+    standin::clear_calls();
+    const unsigned char rgb[6] = {1, 2, 3, 4, 5, 6};
+    kt_setdacs(254, 2, rgb);
+    kt_setrgb(7, 9, 8, 7);
+    EXPECT_EQ(calls("IDirectDrawPalette::SetEntries"), 0);
+    EXPECT_EQ(calls("AnimatePalette"), 0);
+    int r = 0, g = 0, b = 0;
+    kt_getrgb(255, &r, &g, &b);
+    EXPECT_EQ(r * 65536 + g * 256 + b, 0x040506);
+    kt_getrgb(7, &r, &g, &b);
+    EXPECT_EQ(r * 65536 + g * 256 + b, 0x090807);
+    kt_vbclose();
+    kt_vbfree(-1);
+    kt_vbfin();
+    kt_ddsetup(0, 0, 0, 0);
+}
+
 }  // namespace
 
 #endif

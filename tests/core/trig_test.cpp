@@ -82,4 +82,20 @@ TEST_F(Trig, VersionIs603) {
     EXPECT_EQ(minor, 3);
 }
 
+// Each result may be asked for alone; a null pointer is not written through.
+TEST_F(Trig, NullResultPointersAreSkipped) {
+    double c = 9, s = 9;
+    EXPECT_EQ(kt_trig(900, &c, nullptr), 0);
+    EXPECT_EQ(c, 0.0);
+    EXPECT_EQ(kt_trig(900, nullptr, &s), 0);
+    EXPECT_EQ(s, 1.0);
+    EXPECT_EQ(kt_trig(900, nullptr, nullptr), 0);
+    int major = 0, minor = 0;
+    EXPECT_EQ(kt_version(&major, nullptr), 0);
+    EXPECT_EQ(major, 6);
+    EXPECT_EQ(kt_version(nullptr, &minor), 0);
+    EXPECT_EQ(minor, 3);
+    EXPECT_EQ(kt_version(nullptr, nullptr), 0);
+}
+
 }  // namespace
