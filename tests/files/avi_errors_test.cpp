@@ -259,3 +259,111 @@ TEST_F(AviErrors, CutAndCorruptedFilesStayInBounds) {
         }
     }
 }
+
+// Formats kt_aviopen refuses with -3 before any decompressor is asked for, each beside one it
+// takes: a format smaller than a BITMAPINFOHEADER or larger than 64 KiB, a width of 0 or less, a
+// height of 0 or INT_MIN, a frame of 2 GiB or more, and the format read failing once its size is
+// known. A 2-bit format has no decompressor (-5). Every refusal gives back all it obtained.
+TEST_F(AviErrors, OpenRefusesFormatsItCannotPlay) {
+    start();
+    const auto padded = [](Bytes f, size_t size) {
+        f.resize(size, 0);
+        return f;
+    };
+    const Bytes rgb = dib_format(4, 2, 8, 2);  // playable on the 8-bit buffer
+    struct Case {
+        const char* what;
+        Bytes format;
+        int result;
+        const char* fail = nullptr;  // a call made to fail at its second use
+    };
+    const Case cases[] = {
+        {"a BITMAPINFOHEADER", rgb, 0},
+        {"a format of 39 bytes", padded(rgb, 39), -3},
+        {"a format of 64 KiB", padded(rgb, 0x10000), 0},
+        {"a format of 64 KiB and 2 bytes", padded(rgb, 0x10002), -3},
+        {"width 0", dib_format(0, 2, 8, 2), -3},
+        {"width -4", dib_format(-4, 2, 8, 2), -3},
+        {"width INT_MIN", dib_format(INT32_MIN, 2, 8, 2), -3},
+        {"height 0", dib_format(4, 0, 8, 2), -3},
+        {"height -2 (rows from the top)", dib_format(4, -2, 8, 2), 0},
+        {"height INT_MIN", dib_format(4, INT32_MIN, 8, 2), -3},
+        {"a frame of exactly 2 GiB", dib_format(0x10000, 0x8000, 8, 2), -3},
+        {"a frame of 3 GiB", dib_format(0x8000, 0x8000, 24), -3},
+        {"the format read failing", rgb, -3, "AVIStreamReadFormat"},
+        {"2 bits per pixel", dib_format(4, 2, 2, 4), -5},
+    };
+    const std::string file = dir.file("made.avi");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_bytes(file, riff_video(c.format, 1, 4 * 2));
+        const int globals = standin::live_objects("global");
+        if (c.fail) standin::fail_call(c.fail, 2);
+        int context[12];
+        std::fill(context, context + 12, 5);
+        EXPECT_EQ(kt_aviopen(file.c_str(), context), c.result);
+        standin::clear_failures();
+        if (c.result == 0) {
+            EXPECT_EQ(context[0], 4);
+            EXPECT_EQ(context[1], 2);
+            EXPECT_EQ(kt_aviplay(context, 0, 1), 1);
+            EXPECT_EQ(kt_avidone(context), 0);
+        }
+        expect_nothing_held();
+        EXPECT_EQ(standin::live_objects("global"), globals);
+        EXPECT_EQ(standin::live_objects("file"), 0);
+    }
+}
+
+// 1-bit videos open but have no row converter: nothing is drawn, 0 frames are played and the
+// video's colours are not loaded, on palette and direct-colour buffers alike.
+TEST_F(AviErrors, OneBitVideosAreNotDrawn) {
+    const Bytes table = {0x10, 0x20, 0x30, 0, 0x40, 0x50, 0x60, 0};
+    const std::string file = dir.file("mono.avi");
+    write_bytes(file, riff_video(dib_format(16, 4, 1, 2, table), 2, 4 * 4, 66666, 0xA5));
+    ASSERT_GE(kt_vbinit(), 0);
+    for (int bits : {8, 24, 32}) {
+        SCOPED_TRACE(bits);
+        kt_vbclose();
+        kt_vbfree(-1);
+        kt_vbdepth(bits);
+        const int handle = kt_vballoc(16, 8);
+        ASSERT_GE(handle, 0);
+        ASSERT_EQ(kt_vbopen(handle), 0);
+        {
+            kt::PixelLock lock;
+            ASSERT_TRUE(lock);
+            for (int y = 0; y < 8; ++y) std::memset(kt::row_address(y), 0xEE, size_t(16) * bits / 8);
+        }
+        for (int i = 0; i < 256; ++i) kt::palette.entries[i] = PALETTEENTRY{9, 8, 7, 0};
+        int context[12];
+        ASSERT_EQ(kt_aviopen(file.c_str(), context), 0);
+        EXPECT_EQ(context[2], 1);
+        EXPECT_EQ(kt_aviplay(context, 0, 1), 0);
+        EXPECT_EQ(kt_aviplay(context, 1, 1 | 2), 0);
+        EXPECT_EQ(kt_avidone(context), 0);
+        for (int i = 0; i < 256; ++i) {
+            ASSERT_EQ(kt::palette.entries[i].peRed, 9) << i;
+            ASSERT_EQ(kt::palette.entries[i].peBlue, 7) << i;
+        }
+        kt::PixelLock lock;
+        ASSERT_TRUE(lock);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 16 * bits / 8; ++x) ASSERT_EQ(kt::row_address(y)[x], 0xEE) << x << "," << y;
+    }
+}
+
+// The frame time of the main header becomes ticks of 55 ms as microseconds x 91 / 5,000,000 in
+// 64 bits, so the longest frame times give their ticks instead of a wrapped product.
+TEST_F(AviErrors, DelayOfTheLongestFrameTimes) {
+    start();
+    const std::string file = dir.file("slow.avi");
+    for (auto [microseconds, ticks] : {std::pair{0xFFFFFFFFu, 78168}, std::pair{0x80000000u, 39084}, std::pair{1000000u, 18}}) {
+        SCOPED_TRACE(microseconds);
+        write_bytes(file, riff_video(dib_format(4, 2, 24), 1, 4 * 3 * 2, microseconds));
+        int context[12];
+        ASSERT_EQ(kt_aviopen(file.c_str(), context), 0);
+        EXPECT_EQ(context[10], ticks);
+        EXPECT_EQ(kt_avidone(context), 0);
+    }
+}

@@ -86,6 +86,70 @@ inline size_t find_chunk(const Bytes& file, const char* id, size_t from = 12) {
     return std::string::npos;
 }
 
+inline void put_le16(Bytes& b, uint32_t v) {
+    b.push_back(static_cast<unsigned char>(v));
+    b.push_back(static_cast<unsigned char>(v >> 8));
+}
+inline void put_le32(Bytes& b, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<unsigned char>(v >> (8 * i)));
+}
+
+// A video format as a BITMAPINFOHEADER of 40 bytes (uncompressed) and its colour table, `colours`
+// entries of B, G, R, 0 taken from `table` (zero where it has none).
+inline Bytes dib_format(int32_t width, int32_t height, int bits, uint32_t colours = 0, const Bytes& table = {}) {
+    Bytes f;
+    for (uint32_t v : {40u, static_cast<uint32_t>(width), static_cast<uint32_t>(height)}) put_le32(f, v);
+    put_le16(f, 1);
+    put_le16(f, static_cast<uint32_t>(bits));
+    for (uint32_t v : {0u, 0u, 0u, 0u, colours, 0u}) put_le32(f, v);
+    for (size_t i = 0; i < size_t(colours) * 4; ++i) f.push_back(i < table.size() ? table[i] : 0);
+    return f;
+}
+
+// An AVI file built by hand around a format given byte for byte: the main header with the frame
+// time, one video stream ('strh' at 15 frames a second, 'strf' holding `format` as it is) and
+// `frames` sample chunks of `frame_bytes` bytes of `fill`, without an index.
+inline Bytes riff_video(const Bytes& format, int frames, size_t frame_bytes, uint32_t microseconds = 66666,
+                        unsigned char fill = 0) {
+    const auto chunk = [](const char* id, const Bytes& data) {
+        Bytes c(id, id + 4);
+        put_le32(c, static_cast<uint32_t>(data.size()));
+        c.insert(c.end(), data.begin(), data.end());
+        if (data.size() & 1) c.push_back(0);
+        return c;
+    };
+    const auto list = [&](const char* type, const Bytes& content) {
+        Bytes data(type, type + 4);
+        data.insert(data.end(), content.begin(), content.end());
+        return chunk("LIST", data);
+    };
+    const uint32_t width = format.size() >= 8 ? le32(format.data() + 4) : 0;
+    const uint32_t height = format.size() >= 12 ? le32(format.data() + 8) : 0;
+    Bytes avih;
+    for (uint32_t v : {microseconds, 0u, 0u, 0u, static_cast<uint32_t>(frames), 0u, 1u, 0u, width, height, 0u, 0u, 0u, 0u})
+        put_le32(avih, v);
+    Bytes strh = {'v', 'i', 'd', 's', 'D', 'I', 'B', ' '};
+    for (uint32_t v : {0u, 0u, 0u, 1u, 15u, 0u, static_cast<uint32_t>(frames), 0u, 0u, 0u}) put_le32(strh, v);
+    strh.resize(56, 0);
+    Bytes strl = chunk("strh", strh);
+    const Bytes strf = chunk("strf", format);
+    strl.insert(strl.end(), strf.begin(), strf.end());
+    Bytes hdrl = chunk("avih", avih);
+    const Bytes streams = list("strl", strl);
+    hdrl.insert(hdrl.end(), streams.begin(), streams.end());
+    Bytes movi;
+    for (int i = 0; i < frames; ++i) {
+        const Bytes sample = chunk("00db", Bytes(frame_bytes, fill));
+        movi.insert(movi.end(), sample.begin(), sample.end());
+    }
+    Bytes body = {'A', 'V', 'I', ' '};
+    for (const Bytes& part : {list("hdrl", hdrl), list("movi", movi)}) body.insert(body.end(), part.begin(), part.end());
+    Bytes file = {'R', 'I', 'F', 'F'};
+    put_le32(file, static_cast<uint32_t>(body.size()));
+    file.insert(file.end(), body.begin(), body.end());
+    return file;
+}
+
 // Live AVI library objects and uses: all 0 once every context is done.
 inline void expect_nothing_held() {
     EXPECT_EQ(standin::live_objects("avifile"), 0);

@@ -416,6 +416,47 @@ TEST_P(BmpReadTest, TruncatedFileDrawsTheRowsItHolds) {
     expect_shown(bottom, 0, 5, before);
 }
 
+// A 24-bit file may carry a colour table; a direct-colour buffer takes it from palette entry 0 (as
+// 8-bit files do there, not from 10 as 4- and 1-bit files do), leaves the entries past it alone,
+// and still shows the file's own colours. Flag 1 keeps the palette. An 8-bit buffer refuses the
+// file (3) before its palette is touched.
+TEST_P(BmpReadTest, TwentyFourBitColourTableSetsThePaletteFromZero) {
+    const std::string plain = sample_path("pil_rgb24");
+    const Reference ref = decode(plain);
+    Bytes bytes = read_bytes(plain);
+    ASSERT_EQ(get32(bytes, 10), 54u);
+    const Bytes table = {0x11, 0x22, 0x33, 0, 0x44, 0x55, 0x66, 0, 0x77, 0x88, 0x99, 0, 0xAA, 0xBB, 0xCC, 0};  // B, G, R, 0
+    bytes.insert(bytes.begin() + 54, table.begin(), table.end());
+    put32(bytes, 10, 54 + 16);
+    put32(bytes, 2, static_cast<uint32_t>(bytes.size()));
+    const std::string file = Samples::get().path("table24_" + std::to_string(GetParam().bits) + ".bmp");
+    ASSERT_TRUE(write_bytes(file, bytes));
+
+    unsigned char start_rgb[768];
+    for (int i = 0; i < 768; ++i) start_rgb[i] = static_cast<unsigned char>(i * 11 + 5);
+    const auto start_colour = [&](int i) { return Rgb{start_rgb[3 * i], start_rgb[3 * i + 1], start_rgb[3 * i + 2]}; };
+    if (eight()) {
+        kt_setdacs(0, 256, start_rgb);
+        const Picture before = read();
+        EXPECT_EQ(kt_showbmp(file.c_str(), 0), 3);
+        EXPECT_EQ(read(), before);
+        for (int i = 0; i < 256; ++i) ASSERT_EQ(palette_colour(i), start_colour(i)) << i;
+        return;
+    }
+    for (int flags : {0, 1}) {
+        SCOPED_TRACE(flags);
+        kt_setdacs(0, 256, start_rgb);
+        clear(0);
+        const Picture before = read();
+        ASSERT_EQ(kt_showbmp(file.c_str(), flags), 0);
+        expect_shown(ref, 0, 0, before);
+        for (int i = 0; i < 256; ++i) {
+            const Rgb want = flags == 0 && i < 4 ? Rgb{table[4 * i + 2], table[4 * i + 1], table[4 * i]} : start_colour(i);
+            ASSERT_EQ(palette_colour(i), want) << i;
+        }
+    }
+}
+
 TEST_P(BmpReadTest, NoActiveBufferOrNoRowBuffer) {
     const std::string file = sample_path("netpbm_4");
     clear(0x11);

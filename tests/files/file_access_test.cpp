@@ -1,11 +1,19 @@
 // The image-file frame: the image buffer setting, chunked reading in file and memory mode, buffered
-// writing, the one open file and the row buffer; and the stand-in's file calls beneath them.
+// writing, the one open file and the row buffer; the stand-in's file calls beneath them; and the
+// surface lock every reader and writer takes before anything else.
 #include "file_fixture.h"
+#include "jpeg_fixture.h"
+
+#include "../draw/draw_fixture.h"
 
 #include <files/file_access.h>
 #include <machine_fixture.h>
+#if KT_DIRECTX
+#include <core/directdraw_state.h>
+#endif
 
 #include <algorithm>
+#include <functional>
 
 using namespace files_test;
 
@@ -239,5 +247,89 @@ TEST_F(FileAccessTest, StandInFileHandles) {
     EXPECT_EQ(CreateFileA(dir.file("f").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr),
               INVALID_HANDLE_VALUE);
 }
+
+// A DirectDraw surface that will not lock: the readers give 0 and the writers 1 before opening or
+// making any file, and neither the buffer nor the palette changes. The same calls with the lock
+// granted draw and write, so the files are sound and the refusal is the lock's.
+class SurfaceLockRefused : public DrawTest {
+protected:
+    void SetUp() override {
+        DrawTest::SetUp();
+        if (!kt::kDirectX) GTEST_SKIP() << "only DirectDraw surfaces are locked";
+        ASSERT_TRUE(dir.ok());
+    }
+    void TearDown() override {
+        EXPECT_EQ(standin::live_objects("file"), 0);
+        DrawTest::TearDown();
+    }
+    static std::vector<unsigned char> palette_now() {
+        std::vector<unsigned char> p(768);
+        kt_getdacs(0, 256, p.data());
+        return p;
+    }
+    TempDir dir;
+};
+
+TEST_P(SurfaceLockRefused, ReadersGiveZeroWritersOneAndNothingChanges) {
+    const bool eight = GetParam().bits == 8;
+    const int bits = eight ? 8 : 24;
+    write(patterned());
+    const std::string bmp = dir.file("in.bmp"), pcx = dir.file("in.pcx"), jpeg = dir.file("in.jpg");
+    ASSERT_EQ(kt_makebmp(0, 9, 0, 5, bits, bmp.c_str()), 0);
+    ASSERT_EQ(kt_makepcx(0, 9, 0, 5, pcx.c_str()), 0);
+    ASSERT_TRUE(write_bytes(jpeg, jpeg_test::tiny_grey_jpeg()));
+
+    std::vector<unsigned char> rgb(768);
+    for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<unsigned char>(i * 7 + 3);
+    kt_setdacs(0, 256, rgb.data());
+    clear(0x5A5A5A5A);
+    const Picture before = read();
+    const std::vector<unsigned char> palette_before = palette_now();
+
+    struct Case {
+        const char* what;
+        std::function<int()> call;
+        int refused;
+        const char* makes;  // the file a writer makes, or null for a reader
+    };
+    const std::string out_bmp = dir.file("out.bmp"), out_pcx = dir.file("out.pcx");
+    const Case cases[] = {
+        {"BMP reader", [&] { return kt_showbmp(bmp.c_str(), 0); }, 0, nullptr},
+        {"PCX reader", [&] { return kt_showpcx(pcx.c_str(), 0); }, 0, nullptr},
+        {"JPEG decoder", [&] { return kt_showjpeg(jpeg.c_str(), 0); }, 0, nullptr},
+        {"BMP writer", [&] { return kt_makebmp(0, 9, 0, 5, bits, out_bmp.c_str()); }, 1, "out.bmp"},
+        {"PCX writer", [&] { return kt_makepcx(0, 9, 0, 5, out_pcx.c_str()); }, 1, "out.pcx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        standin::clear_calls();
+        standin::fail_call("IDirectDrawSurface::Lock");
+        EXPECT_EQ(c.call(), c.refused);
+        EXPECT_EQ(standin::call_count("IDirectDrawSurface::Lock"), 1);
+        EXPECT_EQ(standin::call_count("IDirectDrawSurface::Unlock"), 0);
+        EXPECT_EQ(standin::call_count("CreateFileA"), 0);
+#if KT_DIRECTX
+        EXPECT_EQ(kt::dd.lock_count, 0);
+#endif
+        EXPECT_PICTURE(read(), before);
+        EXPECT_EQ(palette_now(), palette_before);
+        if (c.makes) {
+            EXPECT_FALSE(std::filesystem::exists(dir.file(c.makes)));
+        }
+    }
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ", lock granted");
+        write(before);
+        EXPECT_EQ(c.call(), 0);
+        if (c.makes) {
+            EXPECT_TRUE(std::filesystem::exists(dir.file(c.makes)));
+        } else if (!eight || std::string(c.what) != "JPEG decoder") {  // JPEG draws nothing on 8 bits
+            EXPECT_NE(read(), before);
+        }
+    }
+}
+
+DRAW_SUITE(SurfaceLockRefused);
 
 }  // namespace

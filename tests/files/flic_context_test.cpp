@@ -2,6 +2,7 @@
 // (twice, or a context never opened), and showing a whole animation in the focused window.
 #include "flic_fixture.h"
 
+#include <array>
 #include <cstring>
 
 using namespace flicfx;
@@ -152,6 +153,39 @@ TEST_F(FlicContextTest, DoneTwiceAndReopen) {
     EXPECT_EQ(kt_flicplay(other, 1, 1), 1);
     EXPECT_EQ(shown_region(0, 0, 8, 3), colours_of(pictures[0], palette));
     EXPECT_EQ(kt_flicdone(other), 0);
+    EXPECT_EQ(standin::live_objects("file"), 0);
+}
+
+// Sixty-four animations can be open at once; the 65th is refused with -1 and leaves no file open,
+// and once one is closed another opens. The open ones stay apart: each plays its own frames.
+TEST_F(FlicContextTest, SixtyFourOpenAtOnce) {
+    const Palette palette = sample_palette();
+    std::vector<Indexed> pictures;
+    const std::string path = write_temp("many.flc", encode(copies(2, 8, 3, palette, &pictures)));
+    open({24, false}, 8, 3);
+    std::vector<std::array<unsigned char, 16>> contexts(64);
+    for (auto& c : contexts) ASSERT_EQ(kt_flicopen(path.c_str(), c.data()), 0);
+    EXPECT_EQ(standin::live_objects("file"), 64);
+
+    std::array<unsigned char, 16> extra{};
+    EXPECT_EQ(kt_flicopen(path.c_str(), extra.data()), -1);
+    EXPECT_EQ(standin::live_objects("file"), 64);
+
+    EXPECT_EQ(kt_flicskip(contexts[63].data(), 1), 1);
+    EXPECT_EQ(kt_flicdone(contexts[10].data()), 0);
+    ASSERT_EQ(kt_flicopen(path.c_str(), extra.data()), 0);
+    EXPECT_EQ(kt_flicopen(path.c_str(), contexts[10].data()), -1);
+    EXPECT_EQ(kt_flicplay(extra.data(), 1, 1), 1);
+    EXPECT_EQ(shown_region(0, 0, 8, 3), colours_of(pictures[0], palette));
+    EXPECT_EQ(kt_flicplay(contexts[63].data(), 1, 1), 1);
+    EXPECT_EQ(shown_region(0, 0, 8, 3), colours_of(pictures[1], palette));
+
+    EXPECT_EQ(kt_flicdone(extra.data()), 0);
+    for (size_t i = 0; i < contexts.size(); ++i) {
+        if (i != 10) {
+            EXPECT_EQ(kt_flicdone(contexts[i].data()), 0);
+        }
+    }
     EXPECT_EQ(standin::live_objects("file"), 0);
 }
 

@@ -168,4 +168,37 @@ TEST_F(FlicPaletteTest, PacketsReachThePaletteOnDirectColour) {
     kt_flicdone(context);
 }
 
+// The DirectX variant lets the lock go while colours are set and takes it again after. When the
+// surface will not lock again, playback ends there on every depth: the frame is neither drawn nor
+// counted and the surface is left unlocked.
+TEST_F(FlicPaletteTest, PlaybackEndsWhenTheSurfaceWillNotLockAgain) {
+    if (!kt::kDirectX) GTEST_SKIP() << "the native variant has no lock";
+    const Palette pal = sample_palette();
+    std::vector<Indexed> pictures;
+    const std::string path = write_temp("relock.flc", encode(copies(1, 16, 16, pal, &pictures)));
+    for (const Depth& d : all_depths()) {
+        SCOPED_TRACE(std::to_string(d.bits) + (d.layout555 ? " 5-5-5" : ""));
+        open(d, 16, 16);
+        fill(0x5A5A5A5A & (d.bits == 32 ? 0xFFFFFFFFu : (1u << d.bits) - 1));
+        const std::vector<uint32_t> before = raw();
+        unsigned char context[16];
+        ASSERT_EQ(kt_flicopen(path.c_str(), context), 0);
+        standin::clear_calls();
+        standin::fail_call("IDirectDrawSurface::Lock", 2);
+        EXPECT_EQ(kt_flicplay(context, 1, 1), 0);
+        EXPECT_EQ(standin::call_count("IDirectDrawSurface::Lock"), 2);  // the second after the colours
+        EXPECT_EQ(kt::active.row0, nullptr) << "the surface is still locked";
+        EXPECT_EQ(raw(), before);
+
+        // With the lock granted the same frame plays.
+        EXPECT_EQ(kt_flicskip(context, -1), 0);
+        EXPECT_EQ(kt_flicplay(context, 1, 1), 1);
+        EXPECT_EQ(shown(), kept(colours_of(pictures[0], pal)));
+        EXPECT_EQ(kt_flicdone(context), 0);
+        kt_vbclose();
+        kt_vbfree(-1);
+        kt_vbfin();
+    }
+}
+
 }  // namespace

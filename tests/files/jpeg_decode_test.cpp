@@ -487,6 +487,79 @@ TEST_P(JpegShowTest, DamagedFilesEnd) {
     }
 }
 
+// Each bound of the decoder, met by a small change to a hand-made file: the file is refused with 3
+// before anything is drawn, and nothing outside the decoder's tables and the buffer is touched (the
+// sanitizers watch): a DC size category above 11, AC runs that pass coefficient 63, segment lengths
+// below 2, and Huffman or quantisation tables that do not fit their segment or their slot.
+TEST_P(JpegShowTest, CraftedFilesStopAtEachBound) {
+    using jpeg_test::tiny_grey_jpeg;
+    const Bytes good = tiny_grey_jpeg();
+    const size_t quant = jpeg_test::find_segment(good, 0xDB);
+    const size_t huffman = jpeg_test::find_segment(good, 0xC4);
+    ASSERT_TRUE(quant && huffman);
+    // The segment at `at` given a new length field.
+    const auto with_length = [](Bytes b, size_t at, unsigned length) {
+        b[at + 2] = static_cast<unsigned char>(length >> 8);
+        b[at + 3] = static_cast<unsigned char>(length);
+        return b;
+    };
+    // A DHT segment for class 0, slot 0 whose code counts add up to `values` (16 codes of each
+    // length but the last, which takes the rest), holding that many values; its length covers them.
+    const auto huffman_segment = [](int values) {
+        const unsigned length = 2 + 17 + unsigned(values);
+        Bytes seg = {0xFF, 0xC4, static_cast<unsigned char>(length >> 8), static_cast<unsigned char>(length), 0x00};
+        seg.insert(seg.end(), 15, 16);
+        seg.push_back(static_cast<unsigned char>(values - 15 * 16));
+        seg.insert(seg.end(), static_cast<size_t>(values), 0x00);
+        return seg;
+    };
+    // The DQT segment followed by `extra` bytes that its length also covers.
+    const auto quant_with_extra = [&](size_t extra) {
+        Bytes b = with_length(good, quant, 0x43 + unsigned(extra));
+        b.insert(b.begin() + long(quant + 2 + 0x43), extra, 0x01);
+        return b;
+    };
+
+    struct Case {
+        const char* what;
+        Bytes file;
+        int result;
+    };
+    const Case cases[] = {
+        {"the unchanged file", good, 0},
+        {"DC size category 11", tiny_grey_jpeg(11), 0},
+        {"DC size category 12", tiny_grey_jpeg(12), 3},
+        {"DC size category 15", tiny_grey_jpeg(15), 3},
+        {"AC zero runs of 16 up to the end of the block", tiny_grey_jpeg(0, 0xF0), 0},
+        {"AC runs of 15 passing coefficient 63", tiny_grey_jpeg(0, 0xF1), 3},
+        {"AC runs of 14 passing coefficient 63", tiny_grey_jpeg(0, 0xE1), 3},
+        {"an APP0 segment of length 1", jpeg_test::with_after_start(good, {0xFF, 0xE0, 0x00, 0x01}), 3},
+        {"an APP0 segment of length 0", jpeg_test::with_after_start(good, {0xFF, 0xE0, 0x00, 0x00}), 3},
+        {"a DHT segment of length 1", with_length(good, huffman, 1), 3},
+        {"a DQT segment of length 0", with_length(good, quant, 0), 3},
+        {"a DHT segment shorter than a table header", with_length(good, huffman, 2 + 10), 3},
+        {"a DHT segment ending before its table's values", with_length(good, huffman, 2 + 17), 3},
+        {"a DHT table of 257 values", jpeg_test::with_after_start(good, huffman_segment(257)), 3},
+        {"a DHT table of 256 values", jpeg_test::with_after_start(good, huffman_segment(256)), 0},
+        {"a DQT segment shorter than its table", with_length(good, quant, 2 + 40), 3},
+        {"a DQT segment with part of a second table", quant_with_extra(10), 3},
+        {"a DQT segment with a whole second table", [&] {
+             Bytes b = quant_with_extra(65);
+             b[quant + 2 + 0x43] = 0x01;  // table 1, unused by the frame
+             return b;
+         }(), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(background);
+        EXPECT_EQ(show(save(c.file)), c.result);
+        if (c.result == 0) EXPECT_GT(differences(read(), background), 0);
+        else EXPECT_EQ(differences(read(), background), 0);
+        write(background);
+        EXPECT_EQ(show_from_memory(c.file), c.result);
+    }
+}
+
 std::string param_name(const ::testing::TestParamInfo<Depth>& info) { return depth_name(info); }
 
 std::vector<Depth> direct_colour_depths() {

@@ -142,4 +142,23 @@ inline Bytes with_after_start(const Bytes& jpeg, const Bytes& extra) {
     return out;
 }
 
+// A baseline grey 8x8 file made by hand: quantisation all 1, and a DC and an AC table of one code
+// each (the single bit 0) for the given symbols. With DC symbol 0 and AC symbol 0 (end of block) it
+// decodes to one block of grey 128. The segments come in this order: DQT, SOF0, DHT (DC), DHT (AC),
+// SOS; the entropy data is `data` zero bytes.
+inline Bytes tiny_grey_jpeg(int dc_symbol = 0x00, int ac_symbol = 0x00, int data = 4) {
+    Bytes b = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00};
+    b.insert(b.end(), 64, 0x01);
+    b.insert(b.end(), {0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, 0x08, 0x00, 0x08, 0x01, 0x01, 0x11, 0x00});
+    for (int table_class : {0x00, 0x10}) {
+        b.insert(b.end(), {0xFF, 0xC4, 0x00, 0x14, static_cast<unsigned char>(table_class), 0x01});
+        b.insert(b.end(), 15, 0x00);
+        b.push_back(static_cast<unsigned char>(table_class == 0 ? dc_symbol : ac_symbol));
+    }
+    b.insert(b.end(), {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00});
+    b.insert(b.end(), static_cast<size_t>(data), 0x00);
+    b.insert(b.end(), {0xFF, 0xD9});
+    return b;
+}
+
 }  // namespace jpeg_test

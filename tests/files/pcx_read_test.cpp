@@ -487,6 +487,29 @@ TEST_P(PcxRead, FailureCodes) {
     EXPECT_EQ(standin::call_count("CreateFileA"), 0);
 }
 
+// The DirectX variant lets the lock go while the palette is set and takes it again after. When the
+// surface will not lock again the reader ends there with 0: a direct-colour buffer, whose colours
+// come first, is left as it was; an 8-bit one, whose colours come last, holds the picture; and the
+// surface is left unlocked either way.
+TEST_P(PcxRead, SurfaceThatWillNotLockAgainAfterThePalette) {
+    if (!kt::kDirectX) GTEST_SKIP() << "the native variant has no lock";
+    const std::string file = put_file("relock.pcx", grid_file({{1, 2, 3}, {4, 5, 6}}).file());
+    write(patterned());
+    const Picture before = read();
+    standin::clear_calls();
+    ASSERT_EQ(kt_showpcx(file.c_str(), index_flags()), 0);
+    EXPECT_EQ(standin::call_count("IDirectDrawSurface::Lock"), 2);  // the second after the palette call
+    const Picture drawn = read();
+    ASSERT_NE(drawn, before);
+
+    write(before);
+    standin::fail_call("IDirectDrawSurface::Lock", 2);
+    EXPECT_EQ(kt_showpcx(file.c_str(), index_flags()), 0);
+    EXPECT_EQ(kt::active.row0, nullptr) << "the surface is still locked";
+    EXPECT_EQ(standin::live_objects("file"), 0);
+    EXPECT_PICTURE(read(), eight_bit() ? drawn : before);
+}
+
 PCX_SUITE(PcxRead);
 
 // The queries need no buffer.
