@@ -186,6 +186,26 @@ TEST_P(Ellipses, RadiiBeyondSixteenBits) {
         clear(0);
         kt_circlef(r);
         for (auto [x, y] : read().changed(0)) EXPECT_LE(std::hypot(double(x - cx), double(y - cy)), r + 1.0);
+
+        // Arcs take their end points as r times a 16.16 cosine, past 32 bits here. The first
+        // quadrant, and its first degree (about r / 57 rows high), are the circle's pixels on and
+        // above the centre row; the left half lies far outside; every other arc is part of the circle.
+        auto arc = [&](int start, int end) {
+            clear(0);
+            kt_arc(r, start, end);
+            return read();
+        };
+        Picture upper = got;
+        for (int y = 9; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) upper.at(x, y) = 0;
+        EXPECT_PICTURE(arc(0, 900), upper);
+        EXPECT_PICTURE(arc(0, 10), upper);
+        EXPECT_PICTURE(arc(1800, 2700), Picture(kWidth, kHeight));
+        for (auto [s, e] : {std::pair{-900, 0}, {3590, 3610}}) {
+            const Picture a = arc(s, e);
+            for (auto [x, y] : a.changed(0)) EXPECT_EQ(a.at(x, y), got.at(x, y)) << r << " " << s << "-" << e;
+        }
+        EXPECT_EQ(arc(-900, 0).at(12, 8), c) << r;
     }
     // A flat ellipse far wider than the buffer: its rows at the centre and one above and below.
     clear(0);

@@ -2,6 +2,8 @@
 // code, the cut at the clip rectangle, dash patterns, and the position after every call.
 #include "draw_fixture.h"
 
+#include <draw/raster.h>
+
 #include <algorithm>
 #include <climits>
 
@@ -193,6 +195,67 @@ TEST_P(Lines, DashWalksFromThePositionAndClipsEachPoint) {
     // Walked from the position (the lower end), so its ties fall unlike kt_draw's.
     EXPECT_PICTURE(read(), with({{10, 10}, {10, 9}, {9, 8}, {9, 7}, {9, 6}, {9, 5}, {8, 4}, {8, 3}, {8, 2}}, c));
     expect_position(8, 2);
+}
+
+// Ends anywhere in the 32-bit range: the dash's i-th point from the position lies i steps along
+// the major axis and round-half-up(i * minor / major) along the minor one, products the walk cannot
+// form in 64 bits. Only the points that land in the clip rectangle are drawn (walking the billions
+// of others one by one, the test would not finish).
+TEST_P(Lines, DashBetweenFarEndsDrawsTheClippedPointsOfItsWalk) {
+    uint32_t c = use_colour(colour());
+    auto reference = [](int64_t x0, int64_t y0, int64_t x1, int64_t y1, int pattern, const Box& clip) {
+        const int64_t dx = x1 - x0, dy = y1 - y0, sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+        const bool x_major = dx * sx >= dy * sy;
+        const int64_t major = x_major ? dx * sx : dy * sy, minor = x_major ? dy * sy : dx * sx;
+        Pixels out;
+        auto shown = [&](int64_t i) { return (pattern >> (15 - i % 16)) & 1; };
+        // Every step whose major coordinate is inside the clip rectangle.
+        for (int64_t m = x_major ? clip.minx : clip.miny; m <= (x_major ? clip.maxx : clip.maxy); ++m) {
+            const int64_t i = (m - (x_major ? x0 : y0)) * (x_major ? sx : sy);
+            if (i < 0 || i >= major || !shown(i)) continue;
+            const auto k = int64_t((__int128(2) * i * minor + major) / (__int128(2) * major));
+            const int64_t x = x_major ? m : x0 + sx * k, y = x_major ? y0 + sy * k : m;
+            if (clip.contains(x, y)) out.emplace_back(int(x), int(y));
+        }
+        if (shown(major) && clip.contains(x1, y1)) out.emplace_back(int(x1), int(y1));
+        return out;
+    };
+    struct Case {
+        int x0, y0, x1, y1, pattern;
+    };
+    const Case cases[] = {
+        {INT_MIN, INT_MIN, INT_MAX, INT_MAX, 0xFFFF},  // the diagonal through (0, 0)
+        {INT_MAX, 5, INT_MIN, 5, 0xF0F0},              // leftward along a row
+        {INT_MIN, 3, INT_MAX, 9, 0xFFFF},              // shallow: one step up in 2^32 / 6 columns
+        {INT_MIN, 40, INT_MAX, -30, 0xBEEF},           // crossing the buffer at a slope near 0
+        {-3, INT_MIN, 20, INT_MAX, 0x8421},            // steep, upward in y
+        {17, INT_MAX, 2, INT_MIN, 0xFFFF},             // steep, downward, the major axis y
+        {INT_MAX, INT_MIN, INT_MIN, INT_MAX, 0xFFFF},  // the other diagonal: misses the buffer
+        {5, 7, INT_MAX, INT_MIN + 3, 0xFFFF},          // from inside to far outside
+        {INT_MIN + 7, INT_MAX - 1, 9, 6, 0xFFFF},      // from far outside to inside
+    };
+    for (const Box& clip : {Box{0, kWidth - 1, 0, kHeight - 1}, Box{3, 20, 2, 12}}) {
+        kt_setclip(int(clip.minx), int(clip.maxx), int(clip.miny), int(clip.maxy));
+        for (const Case& k : cases) {
+            clear(0);
+            kt_move(k.x0, k.y0);
+            kt_dash(k.x1, k.y1, k.pattern);
+            EXPECT_PICTURE(read(), with(reference(k.x0, k.y0, k.x1, k.y1, k.pattern, clip), c))
+                << k.x0 << "," << k.y0 << " to " << k.x1 << "," << k.y1 << " clip from " << clip.minx;
+            expect_position(k.x1, k.y1);
+        }
+    }
+    // The closed form is the walk's own: short dashes in every direction from the middle agree.
+    const Box whole{0, kWidth - 1, 0, kHeight - 1};
+    kt_setclip(0, kWidth - 1, 0, kHeight - 1);
+    for (int tx = 0; tx < kWidth; tx += 3)
+        for (int ty = 0; ty < kHeight; ty += 5) {
+            clear(0);
+            kt_move(11, 7);
+            kt_dash(tx, ty, 0xFFFF);
+            Picture got = read(), want = with(reference(11, 7, tx, ty, 0xFFFF, whole), c);
+            ASSERT_TRUE(got == want) << "to " << tx << "," << ty << describe(got, want);
+        }
 }
 
 DRAW_SUITE(Lines);

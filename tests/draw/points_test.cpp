@@ -3,6 +3,9 @@
 #include "draw_fixture.h"
 
 #include <climits>
+#include <functional>
+#include <string>
+#include <vector>
 
 using namespace kt;
 
@@ -108,6 +111,84 @@ TEST_P(Points, EveryClippedRoutineMeetsAClipPastTheBufferAsTheBuffer) {
     draw_all();
     EXPECT_PICTURE(read(), want);
     EXPECT_FALSE(want.changed(0).empty());
+}
+
+// The fills, shaded and z-buffered drawing, flood fills, image transfers and colour reduction, each
+// given a clip rectangle reaching past the buffer on all sides, do what they do with the buffer as
+// their clip rectangle: the same pixels (so the same count of them) and nothing outside the buffer
+// or the z-buffer, whose blocks ASan watches.
+TEST_P(Points, FillsTransfersAndReductionMeetAClipPastTheBufferAsTheBuffer) {
+    const intptr_t zbuffer = kt_zballoc(kWidth, kHeight);
+    ASSERT_NE(zbuffer, 0);
+    ASSERT_EQ(kt_zbopen(zbuffer), 0);
+    use_colour(colour());
+    const int vertices[] = {-9, -7, kWidth + 8, -2, kWidth + 3, kHeight + 9, -6, kHeight + 4};
+    const unsigned char rgb[] = {250, 10, 40, 30, 240, 20, 10, 60, 230, 200, 200, 10};
+    const double depths[] = {0, 0, 1.0, 0, 0, 2.0, 0, 0, 4.0, 0, 0, 1.5};  // (x, y, z) per vertex, z used
+    // Transfers of 30 x 25 pixels, placed with their lower-left corner below and left of the buffer.
+    const int iw = 30, ih = 25;
+    std::vector<unsigned char> image(size_t(iw) * ih * 3), map(size_t((iw + 7) / 8) * ih);
+    for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<unsigned char>(i * 7 % 251 + 1);
+    for (size_t i = 0; i < map.size(); ++i) map[i] = static_cast<unsigned char>(0xA5 ^ i);
+    std::vector<unsigned char> palette(768);
+    for (size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<unsigned char>(i * 13);
+
+    // A wall down the middle for the flood fills, on a cleared buffer.
+    Picture walled(kWidth, kHeight);
+    for (int y = 0; y < kHeight - 3; ++y) walled.at(11, y) = 1;
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        bool on_clear = false;  // drawn over a cleared buffer (else over one where every pixel differs)
+    } cases[] = {
+        {"polyfill", [&] { kt_polyfill(vertices, 0, 4); }},
+        {"gouraud", [&] { kt_gouraud(vertices, rgb, 4); }},
+        {"drawz", [&] {
+             kt_move(-9, -5);
+             kt_drawz(kWidth + 6, kHeight + 2, 1.0, 3.0);
+         }},
+        {"polyfilz", [&] { kt_polyfilz(vertices, depths, 4); }},
+        {"gouraudz", [&] { kt_gouraudz(vertices, rgb, depths, 4); }},
+        {"flood", [] { kt_flood(3, 4); }, true},
+        {"paint", [] { kt_paint(20, 2); }, true},
+        {"clpimage", [&] { kt_clpimage(image.data(), iw, ih); }},
+        {"flpimage", [&] { kt_flpimage(image.data(), iw, ih); }},
+        {"clipdcb", [&] { kt_clipdcb(image.data(), iw, ih); }},
+        {"flipdcb", [&] { kt_flipdcb(image.data(), iw, ih); }},
+        {"clipmap", [&] { kt_clipmap(map.data(), (iw + 7) / 8, ih); }},  // the width in bytes
+        {"reduce",
+         [&] {
+             std::vector<unsigned char> merged = palette;  // the same colours to merge each time
+             kt_reduce(3, 6, merged.data());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Picture background = c.on_clear ? walled : patterned();
+        auto drawn = [&](ClipRect clip) {
+            write(background);
+            graphics.clip = clip;
+            kt_zbframe();
+            kt_move(-4, kHeight + 5);
+            c.run();
+            return read();
+        };
+        const Picture want = drawn({0, kWidth - 1, 0, kHeight - 1});
+        const Picture got = drawn({-5, kWidth + 5, -5, kHeight + 5});
+        EXPECT_PICTURE(got, want);
+        EXPECT_EQ(got.changed(0).size(), want.changed(0).size());
+        // Each draws something where it works: gouraud shading and the direct-colour bitmaps from
+        // 16 bits up, reduction at 8 bits only, the rest at every depth.
+        const bool direct = bytes() > 1;
+        const std::string name = c.name;
+        bool applies = true;
+        if (name == "reduce") applies = !direct;
+        if (name.find("dcb") != std::string::npos || name.rfind("gouraud", 0) == 0) applies = direct;
+        if (applies) {
+            EXPECT_FALSE(want == background);
+        }
+    }
+    kt_zbfree(zbuffer);
 }
 
 DRAW_SUITE(Points);

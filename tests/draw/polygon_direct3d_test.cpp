@@ -97,6 +97,18 @@ TEST_F(PolygonDirect3D, FillsMatchTheProcessorFill) {
         auto [device, processor] = both_ways([&] { kt_polyfill(big.data(), 0, int(big.size() / 2)); });
         EXPECT_TRUE(device == processor) << bits;
         EXPECT_EQ(standin::call_count("IDirect3DDevice::DrawPrimitive"), 2);
+        // The shaded fan goes in the same two pieces, the second from vertex 0 and the last vertex
+        // of the first; one colour at every vertex paints what the processor paints.
+        const std::vector<unsigned char> even(big.size() / 2 * 3, 0x99);
+        standin::clear_calls();
+        auto [shaded_device, shaded_processor] =
+            both_ways([&] { kt_gouraud(big.data(), even.data(), int(big.size() / 2)); });
+        EXPECT_TRUE(shaded_device == shaded_processor) << bits;
+        EXPECT_EQ(standin::call_count("IDirect3DDevice::DrawPrimitive"), 2);
+        EXPECT_EQ(vertex_buffer_3d[0].sx, float(big[0] + graphics.polygon_xoff));
+        EXPECT_EQ(vertex_buffer_3d[1].sx, float(big[2 * last] + graphics.polygon_xoff));
+        EXPECT_EQ(vertex_buffer_3d[1].sy, float(big[2 * last + 1] + graphics.polygon_yoff));
+        EXPECT_EQ(vertex_buffer_3d[2].sy, float(big[2 * kVertexBuffer3DSize + 1] + graphics.polygon_yoff));
         kt_polyoff(0, 0);
         stop_direct3d();
     }

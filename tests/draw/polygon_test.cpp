@@ -175,6 +175,17 @@ TEST_P(Polygons, OutlinesAreTheLinesThroughTheVertices) {
     kt_polyline(v.data(), 0);
     kt_polygon(xs, ys, 0);
     expect_position(15, 14);
+    // Negative counts and missing arrays draw nothing and keep the position too.
+    for (int count : {-1, -4, INT_MIN}) {
+        kt_polyline(v.data(), count);
+        kt_polygon(xs, ys, count);
+    }
+    kt_polyline(nullptr, 4);
+    kt_polygon(nullptr, ys, 4);
+    kt_polygon(xs, nullptr, 4);
+    kt_polygon(nullptr, nullptr, 4);
+    EXPECT_PICTURE(read(), want);
+    expect_position(15, 14);
 }
 
 TEST_P(Polygons, OffsetAndFlagAreStoredAndResetByStartUp) {

@@ -79,8 +79,10 @@ TEST_P(Rectangles, ClprectFillsTheOverlapWithTheClipRectangle) {
         int x0, x1, y0, y1;
     };
     // One side overlapping, each edge one pixel in and one out, wholly outside.
+    // Bounds given maximum first fill nothing, even where both lie inside the clip rectangle.
     const Case cases[] = {{0, 5, 4, 6},  {18, 30, 4, 6}, {5, 6, -3, 2}, {5, 6, 12, 40}, {0, 2, 4, 6},
-                          {21, 22, 4, 6}, {5, 6, 0, 1},  {5, 6, 13, 15}, {0, 23, 0, 15}};
+                          {21, 22, 4, 6}, {5, 6, 0, 1},  {5, 6, 13, 15}, {0, 23, 0, 15}, {9, 5, 4, 6},
+                          {5, 9, 8, 4},   {20, 3, 12, 2}, {INT_MAX, INT_MIN, INT_MAX, INT_MIN}};
     for (const Case& k : cases) {
         clear(0);
         kt_clprect(k.x0, k.x1, k.y0, k.y1);
@@ -113,6 +115,9 @@ TEST_P(Rectangles, DrectAnchorsItsPatternAtMinimumXAndTheStoredRow) {
     };
     expect_rect(3, 8, 1, 6);
     expect_rect(-3, 1, 9, 10);
+    EXPECT_PICTURE(read(), want);
+    // No matrix: nothing to draw with, so nothing is drawn.
+    kt_drect(0, kWidth - 1, 0, kHeight - 1, nullptr);
     EXPECT_PICTURE(read(), want);
 }
 

@@ -6,6 +6,7 @@
 #include <draw/stroke_font.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -377,6 +378,45 @@ TEST_P(Stroke, SwtextTurnsBackslashesIntoSpacesInPlace) {
     kt_move(5 + del_advance, 50);
     EXPECT_PICTURE(after_del, drawing([] { kt_swchar("A", 1, -1); }));
     EXPECT_EQ(x, 5 + del_advance + 18);
+}
+
+// No text, or a count below 1: whatever the justification, nothing is drawn, nothing of the
+// caller's text is written, the length is 0 and the position stays where it was.
+TEST_P(Stroke, NoTextOrNoCountDrawsAndWritesNothing) {
+    kt_setsizew(21);
+    char text[] = "A\\B";
+    const Picture empty(104, 101, 0);
+    for (int just : {-1, 0, 1}) {
+        SCOPED_TRACE(just);
+        for (int count : {0, -1, INT_MIN}) {
+            int x, y;
+            kt_move(30, 60);
+            EXPECT_PICTURE(drawing(
+                               [&] {
+                                   kt_swchar("AB", count, just);
+                                   kt_swtext(text, count, just);
+                               },
+                               &x, &y),
+                           empty)
+                << count;
+            EXPECT_EQ(x, 30);
+            EXPECT_EQ(y, 60);
+            EXPECT_EQ(kt_swlength("AB", count), 0.0);
+        }
+        int x, y;
+        kt_move(30, 60);
+        EXPECT_PICTURE(drawing(
+                           [&] {
+                               kt_swchar(nullptr, 5, just);
+                               kt_swtext(nullptr, 5, just);
+                           },
+                           &x, &y),
+                       empty);
+        EXPECT_EQ(x, 30);
+        EXPECT_EQ(y, 60);
+        EXPECT_EQ(kt_swlength(nullptr, 5), 0.0);
+    }
+    EXPECT_STREQ(text, "A\\B");
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, Stroke, ::testing::Values(Depth{8, false}, Depth{32, false}), depth_name);

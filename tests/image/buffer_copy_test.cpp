@@ -4,6 +4,7 @@
 #include "../draw/draw_fixture.h"
 
 #include <core/colors.h>
+#include <standin_directx.h>
 
 #include <algorithm>
 #include <climits>
@@ -300,6 +301,29 @@ TEST_P(BufferCopy, VbtccopySkipsTransparentColours) {
     EXPECT_PICTURE(get(dest), placed(to, from, {0, 23, 0, 15}, 0, 15, transparent));
     EXPECT_NE(get(dest).at(1, 3), to.at(1, 3));  // index 5's colour is copied
     EXPECT_EQ(get(dest).at(2, 3), to.at(2, 3));  // index 7's colour is not
+}
+
+// Rows are stepped by each buffer's own pitch, as its lock gives it: in the DirectX variant the
+// surfaces here pad every row well past its pixels, so a pitch taken from the width shows as
+// shifted rows; the two buffers differ in width, so using one's pitch for the other shows too.
+TEST_P(BufferCopy, VbtccopyStepsEachBuffersRowsByItsOwnPitch) {
+    standin::set_pitch_padding(36);
+    const int source = make(8, 5), dest = make(12, 9);
+    Picture from = pattern(8, 5, 21);
+    if (bytes() > 1) kt_setrgb(7, 200, 40, 80);
+    kt_tcdefine(7, 1);
+    const uint32_t seven = bytes() == 1 ? 7 : palette_pixel(7);
+    from.at(2, 2) = from.at(5, 4) = seven;  // skipped, inside the rectangle and at its corner
+    put(source, from);
+    const Picture to = pattern(12, 9, 22);
+    put(dest, to);
+    kt_vbtccopy(1, 5, 1, 4, 3, 7, source, dest);
+    EXPECT_PICTURE(get(dest), placed(to, from, {1, 5, 1, 4}, 3, 7, [&](uint32_t v) { return v == (seven & 0x00FFFFFF); }));
+    EXPECT_EQ(get(dest).at(4, 5), to.at(4, 5));  // source (2, 2) was skipped
+    EXPECT_PICTURE(get(source), from);
+    if constexpr (kDirectX) {
+        EXPECT_GT(buffers[dest].pitch, 12 * bytes());
+    }
 }
 
 TEST_P(BufferCopy, CopypageCopiesTheWholeBuffer) {

@@ -4,6 +4,7 @@
 // like the ones the library builds.
 #include "../draw/draw_fixture.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -105,9 +106,16 @@ TEST_P(Filters, RegionFormsChangeTheRegionAtTheGraphicsPosition) {
         {-2, 18, 9, 7},   // below-left corner: rows 12..15 and columns 0..6 show
         {20, 5, 8, 3},    // past the right edge
         {0, 15, 24, 16},  // the whole buffer
+        // Sizes below 1 change nothing, the other side's size whatever it is.
+        {3, 12, -7, 9},
+        {3, 12, 7, -9},
+        {3, 12, 0, 9},
+        {3, 12, 7, 0},
+        {0, 15, INT_MIN, INT_MIN},
     };
     for (const Placement& at : placements) {
-        const size_t n = size_t(at.width) * size_t(at.height);
+        // The bitmaps hold a pixel or more even for an empty region.
+        const size_t n = size_t(std::max(at.width, 1)) * size_t(std::max(at.height, 1));
         const std::vector<uint32_t> fg = values(n, 7, bb, pf.layout555), bg = values(n, 1234, bb, pf.layout555);
         const std::vector<unsigned char> fg_bytes = to_bytes(fg, bb), bg_bytes = to_bytes(bg, bb);
         std::vector<unsigned char> opacity(n);
@@ -244,6 +252,14 @@ TEST_P(Filters, BitmapFormsFilterCountPixels) {
             if (!in_place) {
                 EXPECT_EQ(source, to_bytes(src, bb));
             }
+        }
+        // Counts below 1: the result is not written at all.
+        for (int count : {0, -1, INT_MIN}) {
+            SCOPED_TRACE(testing::Message() << c.name << " count " << count);
+            const std::vector<unsigned char> source = to_bytes(src, bb);
+            std::vector<unsigned char> result(source.size(), kGuard);
+            c.run(source.data(), result.data(), count);
+            EXPECT_EQ(result, std::vector<unsigned char>(source.size(), kGuard));
         }
     }
 }

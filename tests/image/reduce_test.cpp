@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <map>
 #include <vector>
 
@@ -164,22 +165,24 @@ TEST_P(Reduce, PacksWithoutMergingInsideTheClipRectangle) {
         for (int x = 0; x < kWidth; ++x) p.at(x, y) = x < 12 ? (y % 2 ? 200 : 9) : (x + y) % 2 ? 5 : 77;
     write(p);
     kt_setclip(0, 11, 1, 9);  // holds 9 and 200 only; rows off the middle, so a flipped row order shows
-    for (int offset : {0, 40}) {
+    // An offset outside 0..255 is taken modulo 256, as the pixels take it.
+    for (int offset : {0, 40, 296, -216, 256, -256, INT_MIN + 40}) {
         SCOPED_TRACE(offset);
+        const int base = offset & 0xFF;
         write(p);
         Palette palette = grey_ramp();
         const Palette original = palette;
         EXPECT_EQ(kt_reduce(offset, 100, palette.data()), 0);
         Picture want = p;
         for (int y = 1; y <= 9; ++y)
-            for (int x = 0; x < 12; ++x) want.at(x, y) = uint32_t(offset + (p.at(x, y) == 9 ? 0 : 1));
+            for (int x = 0; x < 12; ++x) want.at(x, y) = uint32_t(base + (p.at(x, y) == 9 ? 0 : 1));
         EXPECT_PICTURE(read(), want);
         Palette packed = original;  // entries 2 on keep the caller's colours
         std::copy_n(original.begin() + 3 * 9, 3, packed.begin());
         std::copy_n(original.begin() + 3 * 200, 3, packed.begin() + 3);
         for (int e = 0; e < 256; ++e) {
             std::array<int, 3> want_entry = entry(packed, e);
-            if (offset) want_entry = e < offset || e >= offset + 100 ? std::array<int, 3>{0, 0, 0} : entry(packed, e - offset);
+            if (base) want_entry = e < base || e >= base + 100 ? std::array<int, 3>{0, 0, 0} : entry(packed, e - base);
             EXPECT_EQ(entry(palette, e), want_entry) << "entry " << e;
         }
     }

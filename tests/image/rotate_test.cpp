@@ -163,6 +163,35 @@ TEST_F(Rotation, WideImagesKeepTheirSize) {
     EXPECT_EQ(out.pixels.back(), source.front());
 }
 
+// A turned size past the largest integer is reported as that, and a rotation whose size could not
+// be reported writes nothing (nor reads the source: the arrays here are far smaller than the sizes).
+TEST_F(Rotation, SizesPastTheLargestIntegerAreCappedAndNotRotated) {
+    struct Case {
+        int width, height, angle;
+        bool height_capped;
+    } cases[] = {
+        {INT_MAX, INT_MAX, 450, true},  // both sides about 1.41 times the largest integer
+        {2000000000, 2000000000, 300, true},
+        {INT_MAX, 1000000000, 100, false},  // 2.29e9 across, 1.36e9 high
+        {INT_MAX, 1000000000, -100, false},
+    };
+    const Bytes source = pattern(8, 8, 3);
+    for (const Case& c : cases) {
+        int nw = 0, nh = 0;
+        EXPECT_EQ(kt_rotsize(c.width, c.height, c.angle, &nw, &nh), 0);
+        EXPECT_EQ(nw, INT_MAX) << c.width << "x" << c.height << " at " << c.angle;
+        if (c.height_capped)
+            EXPECT_EQ(nh, INT_MAX) << c.width << "x" << c.height << " at " << c.angle;
+        else
+            EXPECT_NEAR(nh, 1.358e9, 1e7) << c.width << "x" << c.height << " at " << c.angle;
+        Bytes dest(64 * 3, 0xEE);
+        EXPECT_EQ(kt_rotate(source.data(), dest.data(), c.width, c.height, c.angle), 0);
+        kt::graphics.depth = 24;
+        EXPECT_EQ(kt_rotdcb(source.data(), dest.data(), c.width, c.height, c.angle), 0);
+        EXPECT_EQ(dest, Bytes(64 * 3, 0xEE)) << c.width << "x" << c.height << " at " << c.angle;
+    }
+}
+
 // Forms that have nothing to do leave the destination as it was: direct colour below 16 bits, and
 // empty or negative sizes.
 TEST_F(Rotation, NothingIsWrittenWithoutWork) {
