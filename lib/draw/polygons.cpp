@@ -28,6 +28,7 @@ void fill_polygon(const PolygonShape& p) {
                           if (end <= clip.minx || left > clip.maxx) return;
                           end = std::min(end, clip.maxx + 1);
                           left = std::max(left, clip.minx);
+                          if (end <= left) return;  // a clip rectangle inverted in x meets no span
                           fill_span(row, left, end - 1);
                       });
 }

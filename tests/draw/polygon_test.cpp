@@ -125,6 +125,31 @@ TEST_P(Polygons, HugeCoordinatesAndOffsetsFillTheVisiblePart) {
     EXPECT_PICTURE(read(), filled(Picture(kWidth, kHeight), steep, c, 0, -5));
 }
 
+// Clip rectangles inverted in x or y meet no pixel, even when the polygon's rows reach past both
+// of their sides; one reaching past the buffer fills only the buffer's part.
+TEST_P(Polygons, InvertedAndOversizedClipRectangles) {
+    const uint32_t c = use_colour(colour());
+    const Vertices cover = {-30, -20, 60, -20, 60, 40, -30, 40};
+    const Picture background = patterned();
+    struct Case {
+        int minx, maxx, miny, maxy;
+        bool draws;
+    };
+    const Case cases[] = {
+        {1, -1, 0, kHeight - 1, false},     {12, 11, 2, 9, false},  {kWidth, 0, 0, kHeight - 1, false},
+        {0, kWidth - 1, 9, 8, false},       {5, 3, 7, 2, false},    {-5, kWidth + 5, -3, kHeight + 3, true},
+        {INT_MIN, INT_MAX, INT_MIN, INT_MAX, true},
+    };
+    for (const Case& k : cases) {
+        write(background);
+        kt_setclip(k.minx, k.maxx, k.miny, k.maxy);
+        fill(cover);
+        const Picture want = k.draws ? filled(background, cover, c) : background;
+        EXPECT_PICTURE(read(), want) << "clip " << k.minx << ".." << k.maxx << " x " << k.miny << ".." << k.maxy;
+    }
+    kt_setclip(0, kWidth - 1, 0, kHeight - 1);
+}
+
 TEST_P(Polygons, NoActiveBufferDrawsNothingAndOutlinesStillMove) {
     kt_vbclose();
     const Vertices v = {1, 1, 9, 2, 4, 8};
