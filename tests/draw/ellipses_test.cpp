@@ -2,8 +2,10 @@
 // the circle, radii past 16 bits, and the fixed-point cosine table.
 #include "draw_fixture.h"
 
+#include <draw/ellipse_walk.h>
 #include <draw/fixsincos.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <set>
@@ -168,10 +170,11 @@ TEST_P(Ellipses, ArcsArePartsOfTheCircle) {
     expect_position(cx, cy);
 }
 
-// Radii of 32,768 and more walk in wider arithmetic: still the circle, and no overflow.
+// Radii of 32,768 and more walk in wider arithmetic: still the circle, and no overflow. The largest
+// radius shows only a few pixels here, and the walk goes only over those.
 TEST_P(Ellipses, RadiiBeyondSixteenBits) {
     uint32_t c = use_colour(colour());
-    for (int r : {32767, 32768, 100000}) {
+    for (int r : {32767, 32768, 100000, INT_MAX}) {
         const int64_t cx = 12 - int64_t{r}, cy = 8;
         clear(0);
         kt_move(static_cast<int>(cx), static_cast<int>(cy));
@@ -207,13 +210,60 @@ TEST_P(Ellipses, RadiiBeyondSixteenBits) {
         }
         EXPECT_EQ(arc(-900, 0).at(12, 8), c) << r;
     }
-    // A flat ellipse far wider than the buffer: its rows at the centre and one above and below.
-    clear(0);
-    kt_move(12, 8);
-    kt_ellipsef(200000, 1);
-    Picture want(kWidth, kHeight);
-    for (int x = 0; x < kWidth; ++x) want.at(x, 7) = want.at(x, 8) = want.at(x, 9) = c;
-    EXPECT_PICTURE(read(), want);
+    // A flat ellipse far wider than the buffer: its rows at the centre and one above and below. A
+    // tall one three pixels wide: its outline is the columns 3 left and right of the centre on
+    // every row, its fill the columns between.
+    for (int r : {200000, INT_MAX}) {
+        clear(0);
+        kt_move(12, 8);
+        kt_ellipsef(r, 1);
+        Picture want(kWidth, kHeight);
+        for (int x = 0; x < kWidth; ++x) want.at(x, 7) = want.at(x, 8) = want.at(x, 9) = c;
+        EXPECT_PICTURE(read(), want) << r;
+        for (bool filled : {false, true}) {
+            clear(0);
+            filled ? kt_ellipsef(3, r) : kt_ellipse(3, r);
+            want = Picture(kWidth, kHeight);
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 9; x <= 15; ++x)
+                    if (filled || x == 9 || x == 15) want.at(x, y) = c;
+            EXPECT_PICTURE(read(), want) << r << (filled ? " filled" : "");
+        }
+    }
+}
+
+// With radii past 16 bits the walk leaves out the points that cannot show in the clip rectangle
+// and resumes exactly where the whole walk would be: the pixels are those of the whole walk.
+TEST_P(Ellipses, WideWalksDrawTheWholeWalksPixels) {
+    const uint32_t c = use_colour(colour());
+    struct Case {
+        int rx, ry, cx, cy;
+    };
+    // Circles and ellipses, flat and tall, whose right, top or bottom end, a diagonal stretch, or
+    // their centre rows cross the buffer.
+    const Case cases[] = {{40000, 40000, 12 - 40000, 8}, {36000, 34000, -25444, 24050},
+                          {40000, 3, 12, 8},             {3, 40000, 12, 40005},
+                          {40000, 32768, 12, -32760},    {60000, 40000, -51950, 20008}};
+    for (const Case& k : cases) {
+        Picture outline(kWidth, kHeight), fill(kWidth, kHeight);
+        midpoint_walk<Int128>(k.rx, k.ry, [&](int64_t x, int64_t y) {
+            for (int64_t row : {int64_t{k.cy} - y, int64_t{k.cy} + y}) {
+                if (row < 0 || row >= kHeight) continue;
+                outline.set(k.cx - x, row, c);
+                outline.set(k.cx + x, row, c);
+                const int64_t left = std::max<int64_t>(k.cx - x, 0), right = std::min<int64_t>(k.cx + x, kWidth - 1);
+                for (int64_t col = left; col <= right; ++col) fill.set(col, row, c);
+            }
+        });
+        EXPECT_FALSE(outline.changed(0).empty()) << k.rx << "," << k.ry;
+        clear(0);
+        kt_move(k.cx, k.cy);
+        kt_ellipse(k.rx, k.ry);
+        EXPECT_PICTURE(read(), outline) << k.rx << "," << k.ry;
+        clear(0);
+        kt_ellipsef(k.rx, k.ry);
+        EXPECT_PICTURE(read(), fill) << k.rx << "," << k.ry;
+    }
 }
 
 DRAW_SUITE(Ellipses);
