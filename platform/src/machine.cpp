@@ -14,12 +14,34 @@ struct ScriptedFailure {
     long code;
 };
 
+// DirectDraw and Direct3D objects hold counted references to one another, released from their
+// destructors. A program that ends without releasing them leaves such a web behind, which no order
+// of destruction takes apart safely; at exit those objects are let go undestroyed, as the system
+// takes back a process's memory.
+bool holds_counted_references(Kind kind) {
+    switch (kind) {
+        case Kind::Surface:
+        case Kind::DirectDraw:
+        case Kind::Clipper:
+        case Kind::DDPalette:
+        case Kind::Direct3D:
+        case Kind::D3DDevice:
+        case Kind::Viewport: return true;
+        default: return false;
+    }
+}
+
 struct World {
     Machine machine;
     std::map<uintptr_t, std::unique_ptr<Object>> objects;
     uintptr_t next_handle = 0x100;
     std::vector<std::string> log;
     std::map<std::string, std::vector<ScriptedFailure>> failures;
+
+    ~World() {
+        for (auto& [id, object] : objects)
+            if (holds_counted_references(object->kind)) (void)object.release();
+    }
 };
 
 World& world() {
