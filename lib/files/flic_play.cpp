@@ -172,7 +172,10 @@ bool black(const Player& p) {
     return true;
 }
 
+// A zero-width animation's rows hold no bytes and draw nothing, so its copy is done at once rather
+// than stepping through up to 65535 empty rows for every 6-byte chunk.
 bool copy(const Player& p) {
+    if (p.width == 0) return true;
     for (int64_t r = 0; r < p.height; ++r) {
         if (!p.in.take(line, static_cast<uint32_t>(p.width))) return false;
         p.write(p.y + r, p.x, line, p.width);

@@ -152,6 +152,36 @@ TEST_P(FlicHostileTest, EndsAndStaysInside) {
 
 INSTANTIATE_TEST_SUITE_P(Depths, FlicHostileTest, ::testing::Values(Depth{8, false}, Depth{32, false}), depth_name);
 
+// A zero-width animation claiming 65535 rows: its literal copies hold no bytes, so a frame of 65535
+// of them plays at once (not 65535 empty rows per chunk) and the next frame follows, from the file
+// and from memory, with nothing drawn.
+class FlicZeroWidthTest : public FlicBufferTest {};
+
+TEST_F(FlicZeroWidthTest, EmptyCopiesEndAtOnce) {
+    Animation a;
+    a.width = 0;
+    a.height = 65535;
+    a.frames.push_back({0xF1FA, std::vector<Chunk>(65535, Chunk{kCopy, {}})});
+    a.frames.push_back({0xF1FA, {black_chunk()}});
+    const Bytes file = encode(a);
+    const std::string path = write_temp("zero-width.flc", file);
+    open({32, false}, 16, 12);
+    fill(0xEE);
+    const std::vector<uint32_t> before = raw();
+    for (const bool memory : {false, true}) {
+        SCOPED_TRACE(memory ? "memory" : "file");
+        Bytes image = file;
+        if (memory) kt_imagebuf(image.data(), static_cast<int>(image.size()));
+        unsigned char context[16];
+        ASSERT_EQ(kt_flicopen(path.c_str(), context), 0);
+        EXPECT_EQ(kt_flicplay(context, -1, 1 | (memory ? 4 : 0)), 2);
+        EXPECT_EQ(kt_flicdone(context), 0);
+        kt_imagebuf(nullptr, 0);
+    }
+    EXPECT_EQ(raw(), before);
+    EXPECT_EQ(standin::live_objects("file"), 0);
+}
+
 // A file cut anywhere: opening refuses a short header; playing counts exactly the frames that are
 // whole, from the file and from memory holding just the bytes that are left.
 class FlicCutTest : public FlicBufferTest {};
