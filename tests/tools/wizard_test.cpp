@@ -442,6 +442,39 @@ TEST_F(Wizard, ClassesStepRefusesFileNamesOutsideTheProject) {
     EXPECT_EQ(macro("Root"), "Fine");
 }
 
+// A file name another generated file already has would make the later file replace the earlier
+// one: the project's own StdAfx and Resource files and the other listed entries' files are
+// refused, whatever their case; the file of an entry that is not listed stays free.
+TEST_F(Wizard, ClassesStepRefusesFileNamesOfOtherProjectFiles) {
+    struct Case {
+        int type, entry;
+        const char* name;
+        bool refused;
+    };
+    const Case cases[] = {
+        {IDC_TYPE_SDI, 1, "StdAfx", true},     {IDC_TYPE_SDI, 1, "resource", true},
+        {IDC_TYPE_SDI, 1, "ChildView", true},  {IDC_TYPE_SDI, 2, "DEMO", true},
+        {IDC_TYPE_SDI, 0, "MainFrame", true},  {IDC_TYPE_SDI, 1, "ChildFrm", false},
+        {IDC_TYPE_MDI, 3, "childview", true},  {IDC_TYPE_SDI, 1, "MainFrame", false},
+        {IDC_TYPE_MDI, 3, "KidFrm", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.entry) + " " + c.name);
+        sw::reset();
+        sw::begin("Demo");
+        choose(false, c.type);
+        go_to(5);
+        sw::select(IDC_CLASS_LIST, c.entry);
+        sw::type(IDC_FILE_NAME, c.name);
+        const std::size_t shown = sw::messages().size();
+        EXPECT_EQ(sw::finish(), !c.refused);
+        EXPECT_EQ(sw::messages().size(), shown + (c.refused ? 1 : 0));
+        if (c.refused) {
+            EXPECT_EQ(sw::page(), 5);
+        }
+    }
+}
+
 // The list follows the type chosen after going back, and names committed earlier are kept.
 TEST_F(Wizard, ClassesStepRefreshesOnEveryForwardMove) {
     choose(false, IDC_TYPE_SDI);

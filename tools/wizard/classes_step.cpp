@@ -3,6 +3,7 @@
 #include "wizard_ids.h"
 
 #include <array>
+#include <cctype>
 
 namespace {
 
@@ -34,6 +35,28 @@ bool plain_file_name(const std::string& name) {
         if (std::string("\\/:*?\"<>|").find(c) != std::string::npos) return false;
     }
     return true;
+}
+
+bool same_name(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
+// The .h and .cpp of an entry must not be those of another listed entry or of the project's own
+// StdAfx and Resource files: the later file would silently replace the earlier one. The target's
+// file system ignores case.
+bool name_taken(int entry, const std::string& name) {
+    if (same_name(name, "StdAfx") || same_name(name, "Resource")) return true;
+    const int count = listed_entries();
+    for (int i = 0; i < count; ++i) {
+        if (i == entry) continue;
+        std::string other;
+        CPictureStepDlg::LookupMacro(kEntries[static_cast<std::size_t>(i)].file_macro, other);
+        if (same_name(name, other)) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -74,6 +97,10 @@ bool CClassesStepDlg::StoreSelected() {
     if (Selected < 0 || Selected >= static_cast<int>(kEntries.size())) return true;
     if (!plain_file_name(FileName)) {
         MessageBox("The file name must be a plain file name.", MB_ICONERROR);
+        return false;
+    }
+    if (name_taken(Selected, FileName)) {
+        MessageBox("The file name is already used by another file of the project.", MB_ICONERROR);
         return false;
     }
     const ClassEntry& e = kEntries[static_cast<std::size_t>(Selected)];
