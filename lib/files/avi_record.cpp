@@ -77,9 +77,13 @@ int KT_API kt_avimake(const char* filename, int* context, int codec, int width, 
         return code;
     };
 
+    // The row bytes are checked against the largest frame before the rows multiply them, so that
+    // no product of absurd sizes wraps round to a small frame.
     uint64_t frame = 0;
-    if (width > 0 && height > 0 && bits > 0)
-        frame = dib_stride(static_cast<uint64_t>(width), static_cast<uint64_t>(bits)) * static_cast<uint64_t>(height);
+    if (width > 0 && height > 0 && bits > 0) {
+        const uint64_t stride = dib_stride(static_cast<uint64_t>(width), static_cast<uint64_t>(bits));
+        if (stride <= kLargestFrame / static_cast<uint64_t>(height)) frame = stride * static_cast<uint64_t>(height);
+    }
     if (frame == 0 || frame > kLargestFrame) return fail(-2);
     const auto frame_size = static_cast<uint32_t>(frame);
 

@@ -18,6 +18,7 @@ constexpr int kNotWritten = 1;
 constexpr int kNoMemory = 2;
 
 constexpr uint32_t kLargestCoordinate = 0xFFFF;  // the header's window fields are 16 bits
+constexpr size_t kLargestLine = 0xFFFF;          // and so is its bytes-per-line field
 
 // The constant fields of every header written; the window, planes and bytes per line change.
 unsigned char header_template[pcx::kHeaderSize] = {
@@ -94,8 +95,9 @@ extern "C" {
 
 // The region is cut to the buffer, and the file's window is what is left of it, so kt_showpcx puts
 // the picture back where it was taken. Nothing is created when no file can come of it: no buffer,
-// nothing of the region inside it, a window the header cannot hold, or no memory for the row. A
-// write that fails gives 1 (the file is not made), never 0.
+// nothing of the region inside it, a window or a line length the header cannot hold (a width of
+// 65,535 or 65,536 pixels needs 65,536 bytes per line), or no memory for the row. A write that
+// fails gives 1 (the file is not made), never 0.
 int KT_API kt_makepcx(int minx, int maxx, int miny, int maxy, const char* filename) {
     if (active.handle == -1) return kNotWritten;
     PixelLock lock;
@@ -107,6 +109,7 @@ int KT_API kt_makepcx(int minx, int maxx, int miny, int maxy, const char* filena
     const int bytes = bytes_per_pixel();
     const size_t w = static_cast<size_t>(x1 - x0 + 1);
     const size_t bytes_per_line = (w + 1) & ~size_t{1};
+    if (bytes_per_line > kLargestLine) return kNotWritten;
     const int planes = bytes == 1 ? 1 : 3;
     const size_t line_size = static_cast<size_t>(planes) * bytes_per_line;
     RowBuffer line(line_size);

@@ -181,6 +181,16 @@ TEST_F(AviRecord, FailuresLeaveNoFile) {
     int context[12];
     EXPECT_EQ(kt_avimake(dir.file("no/such/dir.avi").c_str(), context, 0, 8, 8, 24, 0, 10), -1);
     expect_nothing_held();
+
+    // Sizes whose frame bytes wrap round 64 bits to a small number are refused before any stream
+    // is made, as every frame too large is.
+    for (Case c : {Case{0, 100000, 100000, 32, 10, -2}, Case{0, 242243305, 49477, 12312736, 10, -2}}) {
+        standin::clear_calls();
+        EXPECT_EQ(kt_avimake(path.c_str(), context, c.codec, c.width, c.height, c.bits, 0, c.rate), c.result);
+        EXPECT_EQ(standin::call_count("AVIFileCreateStreamA"), 0) << c.width;
+        EXPECT_FALSE(std::filesystem::exists(path));
+        expect_nothing_held();
+    }
 }
 
 // The options dialog answered OK with the uncompressed codec records as codec 0 does.

@@ -236,6 +236,29 @@ TEST_P(PcxWrite, RegionsAndFailures) {
     EXPECT_FALSE(std::filesystem::exists(none));
 }
 
+// The header's bytes per line are 16 bits: a region 65,535 or 65,536 pixels wide would need 65,536
+// and is refused without a file; 65,534 is the widest written, and it reads back whole.
+TEST_P(PcxWrite, LinesTooLongForTheHeader) {
+    kt_vbclose();
+    kt_vbdepth(GetParam().bits);
+    const int handle = kt_vballoc(65537, 1);
+    if (handle < 0 || kt_vbopen(handle) != 0) GTEST_SKIP() << "no buffer 65,537 pixels wide in this variant";
+    Picture p(kt::graphics.width, 1, 0);
+    p.at(2, 0) = p.at(65535, 0) = colour() & 0x7FFF;
+    write(p);
+    for (int minx : {0, 1}) {
+        const std::string file = dir.file("long.pcx");
+        EXPECT_EQ(kt_makepcx(minx, 65535, 0, 0, file.c_str()), 1) << minx;
+        EXPECT_FALSE(std::filesystem::exists(file)) << minx;
+    }
+    const Bytes widest = make(2, 65535, 0, 0);
+    ASSERT_GE(widest.size(), 128u);
+    EXPECT_EQ(files_test::get16(widest, 66), 65534u);
+    clear(0);
+    ASSERT_EQ(kt_showpcx(dir.file("w.pcx").c_str(), 1), 0);
+    EXPECT_TRUE(read() == p);
+}
+
 // Through an image buffer smaller than a code or the trailer the file is the same, byte for byte.
 TEST_P(PcxWrite, SmallImageBuffers) {
     write(patterned());
