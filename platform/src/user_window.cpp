@@ -264,19 +264,22 @@ BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect) {
     return TRUE;
 }
 
+// Coordinates are 32 bits: a point too far out for them wraps, as the system's arithmetic does.
+static LONG wrapped(int64_t value) { return static_cast<LONG>(static_cast<uint32_t>(value)); }
+
 BOOL WINAPI ClientToScreen(HWND hwnd, LPPOINT point) {
     Window* w = window(hwnd);
     if (!w || !point) return FALSE;
-    point->x += w->rect.left;
-    point->y += w->rect.top;
+    point->x = wrapped(int64_t{point->x} + w->rect.left);
+    point->y = wrapped(int64_t{point->y} + w->rect.top);
     return TRUE;
 }
 
 BOOL WINAPI ScreenToClient(HWND hwnd, LPPOINT point) {
     Window* w = window(hwnd);
     if (!w || !point) return FALSE;
-    point->x -= w->rect.left;
-    point->y -= w->rect.top;
+    point->x = wrapped(int64_t{point->x} - w->rect.left);
+    point->y = wrapped(int64_t{point->y} - w->rect.top);
     return TRUE;
 }
 

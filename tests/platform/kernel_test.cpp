@@ -120,6 +120,14 @@ TEST_F(Kernel, WindowsHaveClientAreasOnTheScreenAndAMessageLoop) {
     ClientToScreen(hwnd, &p);
     EXPECT_EQ(p.x, 100);
     EXPECT_EQ(p.y, 50);
+    // Points too far out for 32 bits wrap rather than overflow.
+    p = {INT32_MAX, INT32_MIN};
+    ClientToScreen(hwnd, &p);
+    EXPECT_EQ(p.x, INT32_MIN + 99);
+    EXPECT_EQ(p.y, INT32_MIN + 50);
+    ScreenToClient(hwnd, &p);
+    EXPECT_EQ(p.x, INT32_MAX);
+    EXPECT_EQ(p.y, INT32_MIN);
     EXPECT_EQ(standin::read_client(hwnd).size(), 64u * 32u);
     HDC dc = GetDC(hwnd);
     EXPECT_EQ(WindowFromDC(dc), hwnd);
