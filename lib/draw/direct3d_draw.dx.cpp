@@ -1,5 +1,6 @@
 // 2D primitives on the Direct3D device (DirectX variant).
 #include "directx_paths.h"
+#include "raster.h"
 
 #include "../core/directdraw_state.h"
 
@@ -7,7 +8,9 @@ namespace kt {
 
 D3DTLVERTEX vertex_buffer_3d[kVertexBuffer3DSize];
 
-bool direct3d_path() { return (dd.usage == 1 || dd.usage == 2) && dd.device && active.handle == 0; }
+bool direct3d_path() {
+    return (dd.usage == 1 || dd.usage == 2) && dd.device && active.handle == 0 && !drawing_clip().empty();
+}
 
 D3DCOLOR direct3d_colour() {
     switch (graphics.depth & 0xFF) {

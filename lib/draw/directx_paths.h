@@ -16,7 +16,9 @@ constexpr int kVertexBuffer3DSize = 320;
 extern D3DTLVERTEX vertex_buffer_3d[kVertexBuffer3DSize];
 
 // True when drawing goes to Direct3D instead of the pixels: a device is in use (software or
-// hardware) and buffer 0, the back buffer, is active.
+// hardware), buffer 0, the back buffer, is active, and the clip rectangle holds a pixel. An empty
+// clip rectangle has no viewport to stand for it (the device keeps the last one), so drawing then
+// takes the pixel path, which draws nothing.
 bool direct3d_path();
 
 // The current colour as a vertex colour 0x00RRGGBB: the colour value at 24 and 32 bits, the

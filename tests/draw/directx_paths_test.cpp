@@ -69,6 +69,33 @@ TEST_F(DirectXPaths, DrawOnTheBackBufferGoesToTheDeviceAndMatchesTheWalk) {
     }
 }
 
+// A clip rectangle that misses the buffer is kept empty, which no viewport can stand for: the
+// device, left with the previous viewport, must not be asked to draw, and nothing is drawn.
+TEST_F(DirectXPaths, EmptyClipRectangleDrawsNothing) {
+    start_direct3d(32);
+    kt_setcolor(0x00112233);
+    kt_erase();
+    const std::vector<uint32_t> before = pixels();
+    kt_setcolor(0x00FFFFFF);
+    kt_setclip(0, 300, 40, -5);
+    standin::clear_calls();
+    kt_move(44, 63);
+    kt_draw(9, 10);
+    const int triangle[] = {10, 10, 200, 20, 100, 150};
+    const unsigned char colours[] = {255, 0, 0, 0, 255, 0, 0, 0, 255};
+    kt_polyfill(triangle, 0, 3);
+    kt_polyline(triangle, 3);
+    kt_gouraud(triangle, colours, 3);
+    EXPECT_EQ(standin::call_count("IDirect3DDevice::DrawPrimitive"), 0);
+    EXPECT_TRUE(pixels() == before);
+    kt_setclip(0, 639, 0, 479);
+    kt_draw(9, 10);
+    EXPECT_EQ(standin::call_count("IDirect3DDevice::DrawPrimitive"), 1);
+    kt_vbclose();
+    free_back_buffer();
+    kt_vbfin();
+}
+
 TEST_F(DirectXPaths, Direct3DLineVerticesRenderStatesAndStatus) {
     start_direct3d(32);
     kt_setcolor(0x00102030);
