@@ -20,30 +20,29 @@ void clear_selection() {
     textures.selected = -1;
 }
 
+// A texture surface is released whether or not the device that drew from it is still in use (a
+// second kt_vbinit leaves usage 0 with the surfaces alive); software units hold none.
 void free_unit(int index) {
     TextureUnit& unit = table()[index];
-    if constexpr (kDirectX) {
-        if (direct3d_device_in_use()) free_direct3d_texture(unit);
-    }
+    if constexpr (kDirectX) free_direct3d_texture(unit);
     unit.texture = 0;
     // No mapper may draw from a texture that is gone (or, in software, that the caller may now
     // reuse for something else).
     if (textures.selected == index) clear_selection();
 }
 
-// The Direct3D objects the units hold are released (nothing else could ever release them). Units
-// in software only refer to the caller's texels, so a selection taken from one of them stays usable.
+// The Direct3D objects the units hold are released (nothing else could ever release them), even
+// when the device that drew from them is no longer in use. Units in software only refer to the
+// caller's texels, so a selection taken from one of them stays usable.
 void release_direct3d_units() {
     TextureUnit* units = table();
     if (!units) return;
     if constexpr (kDirectX) {
-        if (direct3d_device_in_use()) {
-            for (int i = 0; i < textures.unit_count; ++i) {
-                if (!units[i].surface) continue;
-                free_direct3d_texture(units[i]);
-                units[i].texture = 0;
-                if (textures.selected == i) clear_selection();
-            }
+        for (int i = 0; i < textures.unit_count; ++i) {
+            if (!units[i].surface) continue;
+            free_direct3d_texture(units[i]);
+            units[i].texture = 0;
+            if (textures.selected == i) clear_selection();
         }
     }
 }

@@ -235,9 +235,12 @@ bool back_buffer_to_slot0() {
             back->Release();
             return false;
         }
+        // Adopting the same flip chain again (a second kt_ddapply) finds its back buffer in slot 0
+        // already: the slot keeps the one reference it holds.
+        const auto surface = reinterpret_cast<intptr_t>(static_cast<IUnknown*>(back));
+        if (buffers[0].surface == surface) back->Release();
         const BufferShape shape{dd.fullscreen_width, static_cast<int32_t>(desc.lPitch)};
-        fill_slot(0, reinterpret_cast<intptr_t>(static_cast<IUnknown*>(back)), dd.fullscreen_depth, shape,
-                  dd.fullscreen_height);
+        fill_slot(0, surface, dd.fullscreen_depth, shape, dd.fullscreen_height);
         return true;
     });
 }

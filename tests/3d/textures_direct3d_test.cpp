@@ -488,4 +488,33 @@ TEST_F(TexturesDirect3D, ReleasingTheUnitsLeavesNoObject) {
     }
 }
 
+// A second kt_vbinit keeps the device but leaves usage 0: texture surfaces made before it are still
+// released by kt_tmfree, by a new table and by shut-down.
+TEST_F(TexturesDirect3D, TexturesOutliveTheUsageAndAreStillReleased) {
+    const unsigned char texels[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    auto surfaces = [] { return standin::live_objects("surface"); };
+    for (int generation : kGenerations) {
+        SCOPED_TRACE(generation);
+        start(16, generation);
+        for (int i = 0; i < 3; ++i) ASSERT_EQ(kt_tmdefine(texels, 2, 2), i);
+        kt_vbclose();
+        free_back_buffer();
+        ASSERT_EQ(kt_vbinit(), 0);
+        ASSERT_EQ(kt_ddusage(), 0);
+        const int held = surfaces();
+        kt_tmselect(0);
+        kt_tmfree(0);
+        EXPECT_EQ(surfaces(), held - 1);
+        EXPECT_EQ(textures.current, 0);
+        ASSERT_EQ(kt_tmdefine(texels, 2, 2), 0);  // a software unit now, with no surface left under it
+        kt_tmselect(0);
+        EXPECT_FALSE(textures.direct3d);
+        ASSERT_EQ(kt_tminit(2), 0);  // units 1 and 2 of the old table
+        EXPECT_EQ(surfaces(), held - 3);
+        ASSERT_EQ(kt_tmdefine(texels, 2, 2), 0);
+        kt_vbfin();
+        EXPECT_EQ(standin::live_directx_objects(), 0);
+    }
+}
+
 }  // namespace

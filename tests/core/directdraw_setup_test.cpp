@@ -121,6 +121,11 @@ TEST_F(Setup, ApplyAdoptsTheApplicationsObjects) {
     EXPECT_EQ(buffers[0].width, 640);
     EXPECT_EQ(dd.status, DD_OK);
 
+    // Adopting them again finds the same back buffer: buffer 0 still holds one reference to it.
+    const intptr_t back = buffers[0].surface;
+    EXPECT_EQ(kt_ddapply(7), 0);
+    EXPECT_EQ(buffers[0].surface, back);
+
     // The handed-over objects belong to the library now: shut-down releases them.
     free_back_buffer();
     kt_vbfin();
