@@ -1,6 +1,6 @@
 // What the software texture mappers share: the caller's vertex arrays, the selected texture, the
 // fixed-point conversions and the per-pixel loops (one per depth, transparency and depth test).
-// Affine mapping lives in texmap_affine.cpp, perspective mapping in texmap_perspective.cpp; both
+// Affine mapping lives in texmap_affine.cpp, perspective-correct mapping in texmap_projective.cpp; both
 // walk the polygon with the edge walkers of the polygon fills.
 #pragma once
 

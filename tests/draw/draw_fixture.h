@@ -67,6 +67,26 @@ inline std::string describe(const Picture& actual, const Picture& expected) {
 #define EXPECT_PICTURE(actual, expected) \
     EXPECT_TRUE((actual) == (expected)) << describe((actual), (expected))
 
+// The whole active buffer read or written through the pixel access helpers, row by row from the top.
+inline Picture read_active_buffer() {
+    Picture p(kt::graphics.width, kt::graphics.height);
+    kt::PixelLock lock;
+    EXPECT_TRUE(lock);
+    if (!lock) return p;
+    const int bytes = kt::bytes_per_pixel();
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) p.at(x, y) = kt::read_pixel(kt::row_address(y) + x * bytes, bytes);
+    return p;
+}
+
+inline void write_active_buffer(const Picture& p) {
+    kt::PixelLock lock;
+    ASSERT_TRUE(lock);
+    const int bytes = kt::bytes_per_pixel();
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) kt::write_pixel(kt::row_address(y) + x * bytes, bytes, p.at(x, y));
+}
+
 class DrawTest : public MachineTest, public ::testing::WithParamInterface<Depth> {
 protected:
     static constexpr int kWidth = 24;
@@ -117,22 +137,8 @@ protected:
         return v & mask();
     }
 
-    Picture read() const {
-        Picture p(kt::graphics.width, kt::graphics.height);
-        kt::PixelLock lock;
-        EXPECT_TRUE(lock);
-        if (!lock) return p;
-        for (int y = 0; y < p.height; ++y)
-            for (int x = 0; x < p.width; ++x) p.at(x, y) = kt::read_pixel(kt::row_address(y) + x * bytes(), bytes());
-        return p;
-    }
-
-    void write(const Picture& p) const {
-        kt::PixelLock lock;
-        ASSERT_TRUE(lock);
-        for (int y = 0; y < p.height; ++y)
-            for (int x = 0; x < p.width; ++x) kt::write_pixel(kt::row_address(y) + x * bytes(), bytes(), p.at(x, y));
-    }
+    Picture read() const { return read_active_buffer(); }
+    void write(const Picture& p) const { write_active_buffer(p); }
 
     void clear(uint32_t v) { write(Picture(kt::graphics.width, kt::graphics.height, v & mask())); }
 

@@ -73,22 +73,8 @@ protected:
         return p;
     }
 
-    Picture read() const {
-        Picture p(kt::graphics.width, kt::graphics.height);
-        kt::PixelLock lock;
-        EXPECT_TRUE(lock);
-        if (!lock) return p;
-        for (int y = 0; y < p.height; ++y)
-            for (int x = 0; x < p.width; ++x) p.at(x, y) = kt::read_pixel(kt::row_address(y) + x * bytes(), bytes());
-        return p;
-    }
-
-    void write(const Picture& p) const {
-        kt::PixelLock lock;
-        ASSERT_TRUE(lock);
-        for (int y = 0; y < p.height; ++y)
-            for (int x = 0; x < p.width; ++x) kt::write_pixel(kt::row_address(y) + x * bytes(), bytes(), p.at(x, y));
-    }
+    Picture read() const { return read_active_buffer(); }
+    void write(const Picture& p) const { write_active_buffer(p); }
 
     // R, G, B of a pixel as the depth stores them, each in its own field width.
     std::array<int, 3> fields(uint32_t p) const {
