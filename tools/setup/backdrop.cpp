@@ -84,4 +84,17 @@ void PaintBackdrop(const Backdrop& b, HWND window) {
     EndPaint(window, &ps);
 }
 
+int RunMessageLoop(void (*idle)()) {
+    for (;;) {
+        MSG msg;
+        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) return static_cast<int>(msg.wParam);
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        } else {
+            idle();
+        }
+    }
+}
+
 }  // namespace ktsetup

@@ -33,4 +33,8 @@ void SizeBackdrop(Backdrop& backdrop, HWND window, LPARAM size);
 void FocusBackdrop(const Backdrop& backdrop);
 void PaintBackdrop(const Backdrop& backdrop, HWND window);
 
+// The message loop of both programs: messages are dispatched as they come, and idle advances the
+// program's state machine one step whenever none is waiting. Returns WM_QUIT's exit code.
+int RunMessageLoop(void (*idle)());
+
 }  // namespace ktsetup

@@ -126,16 +126,7 @@ int SetupWinMain(HINSTANCE instance, const char* command_line, int show) {
     UpdateWindow(s.MainWindow);
     s.FullInstall = is_local_switch(command_line) ? 0 : 1;
     s.InstallState = 1;
-    for (;;) {
-        MSG msg;
-        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) return static_cast<int>(msg.wParam);
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        } else {
-            step();
-        }
-    }
+    return ktsetup::RunMessageLoop(step);
 }
 
 LRESULT CALLBACK SetupWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

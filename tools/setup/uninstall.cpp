@@ -109,16 +109,7 @@ int UninstallWinMain(HINSTANCE instance, const char*, int show) {
     const size_t slash = s.OwnDir.find_last_of('\\');
     s.OwnDir.resize(slash == std::string::npos ? 0 : slash);
     s.State = 97;
-    for (;;) {
-        MSG msg;
-        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) return static_cast<int>(msg.wParam);
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        } else {
-            step();
-        }
-    }
+    return ktsetup::RunMessageLoop(step);
 }
 
 LRESULT CALLBACK UninstallWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
