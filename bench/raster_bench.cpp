@@ -24,7 +24,7 @@ void start_library() {
     RegisterClassA(&wc);
     HWND window = CreateWindowExA(0, "KtBench", "bench", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr, nullptr,
                                   nullptr, nullptr);
-    kt_setdc(reinterpret_cast<intptr_t>(GetDC(window)));
+    kt_setdc(GetDC(window));
     kt_vbinit();
 }
 

@@ -34,7 +34,7 @@ constexpr int kClientWidth = 528, kClientHeight = 332;
 
 struct Demo {
     HDC dc = nullptr;
-    intptr_t palette = 0;
+    HPALETTE palette = nullptr;
     int buffer = -1;
     int page = -1;
     int depth = 0;
@@ -121,7 +121,7 @@ void draw_primitives() {
 // one buffer of the display's depth.
 bool start(HWND hwnd) {
     demo.dc = GetDC(hwnd);
-    kt_setdc(reinterpret_cast<intptr_t>(demo.dc));
+    kt_setdc(demo.dc);
     if (kt_vbinit() < 0) return false;
     demo.started = true;
     demo.palette = kt_defpal();
@@ -157,7 +157,7 @@ void finish(HWND hwnd) {
         kt_vbfree(-1);
         kt_vbfin();
     }
-    if (demo.palette) DeleteObject(reinterpret_cast<HGDIOBJ>(demo.palette));
+    if (demo.palette) DeleteObject(demo.palette);
     ReleaseDC(hwnd, demo.dc);
     std::string picture = demo.picture;
     demo = Demo{};

@@ -1,12 +1,16 @@
 /* KTWIN.H: the Kestrelia for Windows interface.
    Every function takes 32-bit integers, doubles and pointers to caller-owned data and returns a
-   32-bit integer (kt_xworld, kt_yworld and kt_swlength return a double). An argument or result that
-   carries a system handle or a memory address is an intptr_t: 32 bits on 32-bit Windows, the size
-   of a pointer elsewhere. Functions marked "DirectX variant only" exist in KTW32DD alone. */
+   32-bit integer (kt_xworld, kt_yworld and kt_swlength return a double). Device contexts, palettes,
+   cursors and fonts are passed as their Windows handle types; any other argument or result that
+   carries a handle or a memory address is an intptr_t. Both are 32 bits on 32-bit Windows and the
+   size of a pointer elsewhere. Functions marked "DirectX variant only" exist in KTW32DD alone.
+   The header brings in <windows.h>, so a program that includes only this header has the Windows
+   types and calls it needs. */
 #ifndef KTWIN_H
 #define KTWIN_H
 
 #include <stdint.h>
+#include <windows.h>
 
 #if defined(_WIN32) && !defined(_WIN64)
 #define KT_API __stdcall
@@ -40,15 +44,15 @@ int KT_API kt_vbopen(int handle);
 int KT_API kt_vbsize(int width, int height);
 
 /* Showing buffers in the window */
-int KT_API kt_setdc(intptr_t hdc);
+int KT_API kt_setdc(HDC hdc);
 int KT_API kt_vbpaste(int minx, int maxx, int miny, int maxy, int x, int y);
 int KT_API kt_vbscale(int minx, int maxx, int miny, int maxy, int dminx, int dmaxx, int dminy, int dmaxy);
 
 /* DirectDraw control functions */
 int KT_API kt_ddflip(void);                                                   /* DirectX variant only */
 int KT_API kt_ddframe(int flag);                                              /* DirectX variant only */
-int KT_API kt_ddfreedc(intptr_t hdc);                                         /* DirectX variant only */
-intptr_t KT_API kt_ddgetdc(void);                                             /* DirectX variant only */
+int KT_API kt_ddfreedc(HDC hdc);                                              /* DirectX variant only */
+HDC KT_API kt_ddgetdc(void);                                                  /* DirectX variant only */
 intptr_t KT_API kt_ddgetobj(int index);                                       /* DirectX variant only */
 int KT_API kt_ddgetversion(void);                                             /* DirectX variant only */
 intptr_t KT_API kt_ddlock(void);                                              /* DirectX variant only */
@@ -65,16 +69,16 @@ int KT_API kt_gdiflip(void);                                                  /*
 
 /* Colour values and palettes */
 int KT_API kt_colors(void);
-intptr_t KT_API kt_defpal(void);
+HPALETTE KT_API kt_defpal(void);
 int KT_API kt_getcolor(void);
 int KT_API kt_getdacs(int first, int count, unsigned char* rgb);
 int KT_API kt_gethcbpp(void);
 int KT_API kt_getrgb(int index, int* red, int* green, int* blue);
-intptr_t KT_API kt_logpal(int first, int count, const unsigned char* rgb);
+HPALETTE KT_API kt_logpal(int first, int count, const unsigned char* rgb);
 int KT_API kt_mapdacs(const unsigned char* src, unsigned char* dst, int count);
 int KT_API kt_maprgb(int red, int green, int blue);
 int KT_API kt_opacity(int opacity);
-int KT_API kt_realize(intptr_t palette);
+int KT_API kt_realize(HPALETTE palette);
 int KT_API kt_setcolor(int index);
 int KT_API kt_setcolorrgb(int red, int green, int blue);
 int KT_API kt_setdacs(int first, int count, const unsigned char* rgb);
@@ -98,12 +102,12 @@ int KT_API kt_kbtest(int scancode);
 int KT_API kt_measure(void);
 int KT_API kt_modeset(int width, int height, int bpp, int flag);
 int KT_API kt_modetest(int width, int height, int bpp);
-int KT_API kt_mousecur(intptr_t cursor);
+int KT_API kt_mousecur(HCURSOR cursor);
 int KT_API kt_mouseini(void);
 int KT_API kt_mouselim(int minx, int maxx, int miny, int maxy);
 int KT_API kt_mousemov(int x, int y);
 int KT_API kt_mousepos(int* x, int* y);
-intptr_t KT_API kt_mouseptr(const void* masks, int hotx, int hoty);
+HCURSOR KT_API kt_mouseptr(const void* masks, int hotx, int hoty);
 int KT_API kt_mousesiz(int size);
 int KT_API kt_mousevis(int flag);
 int KT_API kt_stall(int count);
@@ -113,14 +117,14 @@ int KT_API kt_waitfor(int ticks);
 
 /* Printing and the clipboard */
 int KT_API kt_clip2vb(int minx, int maxx, int miny, int maxy, int flags);
-int KT_API kt_printdc(intptr_t hdc);
+int KT_API kt_printdc(HDC hdc);
 int KT_API kt_printer(int command);
 int KT_API kt_vb2clip(int minx, int maxx, int miny, int maxy);
 int KT_API kt_vbprint(int minx, int maxx, int miny, int maxy, int pminx, int pmaxx, int pminy, int pmaxy, int units);
 
 /* State accessors */
 int KT_API kt_getclip(int* minx, int* maxx, int* miny, int* maxy);
-intptr_t KT_API kt_getdc(void);
+HDC KT_API kt_getdc(void);
 int KT_API kt_getdepth(void);
 int KT_API kt_getmaxx(void);
 int KT_API kt_getmaxy(void);
@@ -200,10 +204,10 @@ int KT_API kt_ellipse(int rx, int ry);
 int KT_API kt_ellipsef(int rx, int ry);
 
 /* Text through GDI */
-int KT_API kt_fontdc(intptr_t hdc);
+int KT_API kt_fontdc(HDC hdc);
 int KT_API kt_fontload(int index);
 int KT_API kt_justify(int horiz, int vert);
-int KT_API kt_logfont(intptr_t hfont);
+int KT_API kt_logfont(HFONT hfont);
 int KT_API kt_print(const char* text, int count);
 
 /* Stroke characters */

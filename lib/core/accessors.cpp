@@ -15,7 +15,7 @@ int KT_API kt_getclip(int* minx, int* maxx, int* miny, int* maxy) {
 }
 
 // The memory DC; in the native variant the open buffer's DIB section is selected into it.
-intptr_t KT_API kt_getdc(void) { return reinterpret_cast<intptr_t>(active.memory_dc); }
+HDC KT_API kt_getdc(void) { return active.memory_dc; }
 
 int KT_API kt_getdepth(void) { return graphics.depth; }
 

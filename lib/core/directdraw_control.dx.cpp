@@ -53,26 +53,25 @@ int KT_API kt_ddframe(int flag) {
     return 0;
 }
 
-intptr_t KT_API kt_ddgetdc(void) {
-    if (active.handle == -1 || !dd.active_surface) return 0;
+HDC KT_API kt_ddgetdc(void) {
+    if (active.handle == -1 || !dd.active_surface) return nullptr;
     HDC dc = nullptr;
     const HRESULT result =
         with_generation([&](auto g) { return as<typename decltype(g)::Surface>(dd.active_surface)->GetDC(&dc); });
-    if (FAILED(result) || !dc) return 0;
+    if (FAILED(result) || !dc) return nullptr;
     // A record of the same handle is stale (its surface was freed with the DC out): it is replaced.
     SurfaceDc* record = nullptr;
     for (SurfaceDc& s : surface_dcs)
         if (s.dc == dc || (!s.dc && !record)) record = &s;
     if (record) *record = {dc, dd.active_surface};
     ++dd.lock_count;  // pixel routines leave the surface alone while its DC is out
-    return reinterpret_cast<intptr_t>(dc);
+    return dc;
 }
 
 // The DC goes back to the surface that gave it; one the library did not give, or whose buffer was
 // freed since, goes to the active surface.
-int KT_API kt_ddfreedc(intptr_t handle) {
+int KT_API kt_ddfreedc(HDC dc) {
     if (active.handle == -1) return 0;
-    const auto dc = reinterpret_cast<HDC>(handle);
     IUnknown* surface = dd.active_surface;
     for (SurfaceDc& s : surface_dcs)
         if (s.dc && s.dc == dc) {

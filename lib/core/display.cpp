@@ -57,8 +57,8 @@ using namespace kt;
 
 extern "C" {
 
-int KT_API kt_setdc(intptr_t dc) {
-    graphics.window_dc = reinterpret_cast<HDC>(dc);
+int KT_API kt_setdc(HDC dc) {
+    graphics.window_dc = dc;
     graphics.text_dc = graphics.window_dc;
     SetStretchBltMode(graphics.window_dc, COLORONCOLOR);
     return 0;

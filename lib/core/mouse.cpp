@@ -48,8 +48,8 @@ int KT_API kt_mouseini(void) {
     return 1;
 }
 
-int KT_API kt_mousecur(intptr_t cursor) {
-    if (graphics.mouse.present) SetCursor(reinterpret_cast<HCURSOR>(cursor));
+int KT_API kt_mousecur(HCURSOR cursor) {
+    if (graphics.mouse.present) SetCursor(cursor);
     return 0;
 }
 
@@ -91,9 +91,9 @@ int KT_API kt_mousepos(int* x, int* y) {
 // masks: the pointer's AND rows, then its XOR rows, pointer-size rows of pointer-size bits. The
 // pointer sits at the top left of a system-size cursor whose other pixels are transparent; a
 // pointer larger than the system cursor is cut to it.
-intptr_t KT_API kt_mouseptr(const void* masks, int hotx, int hoty) {
+HCURSOR KT_API kt_mouseptr(const void* masks, int hotx, int hoty) {
     const MouseRecord& m = graphics.mouse;
-    if (!m.present || !masks || m.cursor_width <= 0 || m.cursor_height <= 0) return 0;
+    if (!m.present || !masks || m.cursor_width <= 0 || m.cursor_height <= 0) return nullptr;
     // Planes are laid out as CreateCursor reads them, rows padded to 16-bit words.
     const size_t stride = (static_cast<size_t>(m.cursor_width) + 15) / 16 * 2;
     const size_t plane_bytes = stride * static_cast<size_t>(m.cursor_height);
@@ -115,9 +115,7 @@ intptr_t KT_API kt_mouseptr(const void* masks, int hotx, int hoty) {
             xor_row[j] = static_cast<unsigned char>(x >> shift);
         }
     }
-    HCURSOR cursor = CreateCursor(m.instance, hotx, hoty, m.cursor_width, m.cursor_height, and_plane.data(),
-                                  xor_plane.data());
-    return reinterpret_cast<intptr_t>(cursor);
+    return CreateCursor(m.instance, hotx, hoty, m.cursor_width, m.cursor_height, and_plane.data(), xor_plane.data());
 }
 
 int KT_API kt_mousesiz(int size) {

@@ -127,14 +127,14 @@ void store_palette_entries(const PaletteRange& range, const unsigned char* rgb, 
 
 extern "C" {
 
-intptr_t KT_API kt_defpal(void) {
+HPALETTE KT_API kt_defpal(void) {
     int first_free = 10, last_free = 245;
     set_static_colours(palette_display_depth(), &first_free, &last_free);
     for (int i = first_free; i <= last_free; ++i) set_entry(i, kDefaultPalette[static_cast<size_t>(i)], PC_RESERVED);
-    return reinterpret_cast<intptr_t>(create_library_palette());
+    return create_library_palette();
 }
 
-intptr_t KT_API kt_logpal(int first, int count, const unsigned char* rgb) {
+HPALETTE KT_API kt_logpal(int first, int count, const unsigned char* rgb) {
     int first_free = 10, last_free = 245;
     set_static_colours(palette_display_depth(), &first_free, &last_free);
     const PaletteRange given = palette_range(first, count);
@@ -144,11 +144,10 @@ intptr_t KT_API kt_logpal(int first, int count, const unsigned char* rgb) {
     const PaletteRange black = palette_range(static_cast<int>(given_end > 256 ? 256 : given_end),
                                              count < 236 ? 236 - (count > 0 ? count : 0) : 0);
     for (int i = black.first; i < black.first + black.count; ++i) palette.entries[i] = {0, 0, 0, PC_RESERVED};
-    return reinterpret_cast<intptr_t>(create_library_palette());
+    return create_library_palette();
 }
 
-int KT_API kt_realize(intptr_t handle) {
-    const auto p = reinterpret_cast<HPALETTE>(handle);
+int KT_API kt_realize(HPALETTE p) {
     graphics.palette = p;
     HPALETTE previous = SelectPalette(graphics.window_dc, p, FALSE);
     if (!graphics.previous_palette) graphics.previous_palette = previous;

@@ -109,8 +109,8 @@ const unsigned char* print_bits(std::unique_ptr<unsigned char[]>* copy) {
 
 extern "C" {
 
-int KT_API kt_printdc(intptr_t dc) {
-    graphics.printer_dc = reinterpret_cast<HDC>(dc);
+int KT_API kt_printdc(HDC dc) {
+    graphics.printer_dc = dc;
     SetStretchBltMode(graphics.printer_dc, COLORONCOLOR);
     return 0;
 }

@@ -84,13 +84,13 @@ int KT_API kt_fontload(int index) {
     return 0;
 }
 
-int KT_API kt_logfont(intptr_t font) {
-    select_font_and_measure(reinterpret_cast<HGDIOBJ>(font));
+int KT_API kt_logfont(HFONT font) {
+    select_font_and_measure(font);
     return 0;
 }
 
-int KT_API kt_fontdc(intptr_t dc) {
-    graphics.text_dc = reinterpret_cast<HDC>(dc);
+int KT_API kt_fontdc(HDC dc) {
+    graphics.text_dc = dc;
     SelectObject(graphics.text_dc, graphics.font);
     return 0;
 }

@@ -19,7 +19,7 @@ protected:
         window = CreateWindowExA(0, "KtTestWindow", "test", WS_OVERLAPPEDWINDOW, 40, 30, 320, 240, nullptr, nullptr,
                                  nullptr, nullptr);
         window_dc = GetDC(window);
-        kt_setdc(reinterpret_cast<intptr_t>(window_dc));
+        kt_setdc(window_dc);
     }
 
     void TearDown() override {

@@ -12,7 +12,7 @@ TEST_F(Accessors, ReportTheStateStartUpLeaves) {
     EXPECT_EQ(kt_getmaxx(), -1);  // before any buffer was opened
     EXPECT_EQ(kt_getmaxy(), -1);
     EXPECT_EQ(kt_getdepth(), 0);
-    EXPECT_EQ(kt_getdc(), 0);
+    EXPECT_EQ(kt_getdc(), nullptr);
 
     graphics.x = 5, graphics.y = -6, graphics.xbox = 3, graphics.ybox = 4, graphics.xjust = 2, graphics.yjust = 0;
     int usage = kt_vbinit();
@@ -23,11 +23,11 @@ TEST_F(Accessors, ReportTheStateStartUpLeaves) {
     EXPECT_EQ(kt_getxjust(), -1);
     EXPECT_EQ(kt_getyjust(), -1);
     if (usage >= 0) {
-        EXPECT_NE(kt_getdc(), 0);
+        EXPECT_NE(kt_getdc(), nullptr);
     }
-    EXPECT_EQ(kt_getdc(), reinterpret_cast<intptr_t>(active.memory_dc));
+    EXPECT_EQ(kt_getdc(), active.memory_dc);
     kt_vbfin();
-    EXPECT_EQ(kt_getdc(), 0);
+    EXPECT_EQ(kt_getdc(), nullptr);
 }
 
 TEST_F(Accessors, KeepTheClosedBuffersSize) {

@@ -13,7 +13,7 @@ protected:
     void SetUp() override {
         MachineTest::SetUp();
         standin::set_display(640, 480, 32);
-        DeleteObject(reinterpret_cast<HPALETTE>(kt_defpal()));  // the default palette, for the 8-bit cases
+        DeleteObject(kt_defpal());  // the default palette, for the 8-bit cases
     }
 
     // The active depth and 16-bit layout the colour routines read.

@@ -129,8 +129,8 @@ TEST_F(DisplayControl, DdlockTakesTheLockOnceAndGivesZeroWhenItCannot) {
 
 TEST_F(DisplayControl, DeviceContextHoldsOffPixelRoutinesAndGoesBackToItsSurface) {
     int first = open_windowed_buffer();
-    intptr_t dc = kt_ddgetdc();
-    ASSERT_NE(dc, 0);
+    HDC dc = kt_ddgetdc();
+    ASSERT_NE(dc, nullptr);
     EXPECT_EQ(dd.lock_count, 1);
     // While the DC is out the surface is not locked for pixels: drawing does nothing.
     kt_setcolor(0xABCDEF);
@@ -144,18 +144,18 @@ TEST_F(DisplayControl, DeviceContextHoldsOffPixelRoutinesAndGoesBackToItsSurface
     // A DC taken from one buffer goes back to that buffer's surface after another is opened.
     int second = kt_vballoc(20, 20);
     dc = kt_ddgetdc();
-    ASSERT_NE(dc, 0);
+    ASSERT_NE(dc, nullptr);
     kt_vbopen(second);
     kt_ddfreedc(dc);
     EXPECT_EQ(dd.lock_count, 0);
     kt_vbopen(first);
     dc = kt_ddgetdc();
-    EXPECT_NE(dc, 0);  // the first surface has its DC back, so it gives one again
+    EXPECT_NE(dc, nullptr);  // the first surface has its DC back, so it gives one again
     kt_ddfreedc(dc);
 
     // A surface that gives no DC leaves the count alone.
     standin::fail_call("IDirectDrawSurface::GetDC", 1, DDERR_SURFACEBUSY);
-    EXPECT_EQ(kt_ddgetdc(), 0);
+    EXPECT_EQ(kt_ddgetdc(), nullptr);
     EXPECT_EQ(dd.lock_count, 0);
 }
 
@@ -164,8 +164,8 @@ TEST_F(DisplayControl, DeviceContextHoldsOffPixelRoutinesAndGoesBackToItsSurface
 TEST_F(DisplayControl, DeviceContextOfAFreedBufferIsNotGivenBackThroughIt) {
     int first = open_windowed_buffer();
     int second = kt_vballoc(20, 20);
-    intptr_t dc = kt_ddgetdc();
-    ASSERT_NE(dc, 0);
+    HDC dc = kt_ddgetdc();
+    ASSERT_NE(dc, nullptr);
     kt_vbopen(second);
     kt_vbfree(first);
     EXPECT_EQ(kt_ddfreedc(dc), 0);
@@ -173,11 +173,11 @@ TEST_F(DisplayControl, DeviceContextOfAFreedBufferIsNotGivenBackThroughIt) {
 
     kt_vbopen(second);
     dc = kt_ddgetdc();
-    ASSERT_NE(dc, 0);
+    ASSERT_NE(dc, nullptr);
     kt_ddfreedc(dc);
     EXPECT_EQ(dd.lock_count, 0);
     dc = kt_ddgetdc();
-    EXPECT_NE(dc, 0);  // the second surface has its DC back
+    EXPECT_NE(dc, nullptr);  // the second surface has its DC back
     kt_ddfreedc(dc);
 }
 

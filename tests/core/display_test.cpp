@@ -54,8 +54,8 @@ protected:
             rgb[3 * i + 1] = static_cast<unsigned char>(kColors[i] >> 8);
             rgb[3 * i + 2] = static_cast<unsigned char>(kColors[i]);
         }
-        palette = reinterpret_cast<HPALETTE>(kt_logpal(10, 8, rgb));
-        kt_realize(reinterpret_cast<intptr_t>(palette));
+        palette = kt_logpal(10, 8, rgb);
+        kt_realize(palette);
         kt_vbdepth(d.buffer);
         int handle = kt_vballoc(width, height);
         EXPECT_GE(handle, 0) << describe(d);
@@ -233,11 +233,11 @@ TEST_F(Display, EmptyRegionsAndDestinationsBeyond32BitsTransferNothing) {
 TEST_F(Display, SetdcTakesTheWindowDcForDrawingAndText) {
     HDC dc = GetDC(window);
     SetStretchBltMode(dc, HALFTONE);
-    EXPECT_EQ(kt_setdc(reinterpret_cast<intptr_t>(dc)), 0);
+    EXPECT_EQ(kt_setdc(dc), 0);
     EXPECT_EQ(graphics.window_dc, dc);
     EXPECT_EQ(graphics.text_dc, dc);
     EXPECT_EQ(GetStretchBltMode(dc), COLORONCOLOR);
-    kt_setdc(reinterpret_cast<intptr_t>(window_dc));
+    kt_setdc(window_dc);
     ReleaseDC(window, dc);
 }
 

@@ -92,11 +92,11 @@ TEST_F(Mouse, WithoutAMouseNothingReachesTheSystem) {
     EXPECT_EQ(graphics.mouse.present, 0);
     standin::clear_calls();
     std::vector<unsigned char> masks(64, 0);
-    EXPECT_EQ(kt_mousecur(0), 0);
+    EXPECT_EQ(kt_mousecur(nullptr), 0);
     EXPECT_EQ(kt_mouselim(0, 10, 0, 10), 0);
     EXPECT_EQ(kt_mousemov(5, 5), 0);
     EXPECT_EQ(kt_mousevis(0), 0);
-    EXPECT_EQ(kt_mouseptr(masks.data(), 0, 0), 0);
+    EXPECT_EQ(kt_mouseptr(masks.data(), 0, 0), nullptr);
     EXPECT_EQ(position(), std::make_pair(-1, -1));
     for (const char* call : {"SetCursor", "ClipCursor", "SetCursorPos", "ShowCursor", "CreateCursor", "GetCursorPos"})
         EXPECT_EQ(standin::call_count(call), 0) << call;
@@ -236,12 +236,12 @@ TEST_F(Mouse, PointersSitAtTheTopLeftOfATransparentCursor) {
             }
         EXPECT_EQ(mismatches, 0);
 
-        kt_mousecur(reinterpret_cast<intptr_t>(cursor));
+        kt_mousecur(cursor);
         EXPECT_EQ(standin::current_cursor(), cursor);
-        kt_mousecur(0);
+        kt_mousecur(nullptr);
         DestroyCursor(cursor);
     }
-    EXPECT_EQ(kt_mouseptr(nullptr, 0, 0), 0);
+    EXPECT_EQ(kt_mouseptr(nullptr, 0, 0), nullptr);
 }
 
 }  // namespace

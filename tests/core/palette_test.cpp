@@ -64,17 +64,17 @@ protected:
         for (auto& e : palette.entries) e = {1, 2, 3, 0x80};
         for (auto& q : palette.mirror) q = {3, 2, 1, 0};
     }
-    static std::vector<PALETTEENTRY> entries_of(intptr_t handle) {
+    static std::vector<PALETTEENTRY> entries_of(HPALETTE handle) {
         std::vector<PALETTEENTRY> v(256);
-        EXPECT_EQ(GetPaletteEntries(reinterpret_cast<HPALETTE>(handle), 0, 256, v.data()), 256u);
+        EXPECT_EQ(GetPaletteEntries(handle, 0, 256, v.data()), 256u);
         return v;
     }
 };
 
 TEST_F(Palettes, DefaultPaletteOnADeepDisplay) {
     standin::set_display(640, 480, 32);
-    const intptr_t handle = kt_defpal();
-    ASSERT_NE(handle, 0);
+    const HPALETTE handle = kt_defpal();
+    ASSERT_NE(handle, nullptr);
     const auto expected = expected_default_palette();
     const std::vector<PALETTEENTRY> made = entries_of(handle);
     for (int i = 0; i < 256; ++i) {
@@ -95,7 +95,7 @@ TEST_F(Palettes, StaticColoursComeFromThePaletteDisplay) {
     standin::set_system_palette(0, 256, system.data());
     const auto expected = expected_default_palette();
 
-    DeleteObject(reinterpret_cast<HPALETTE>(kt_defpal()));
+    DeleteObject(kt_defpal());
     for (int i = 0; i < 256; ++i) {
         const bool fixed = i < 10 || i > 245;
         EXPECT_EQ(rgb_of(palette.entries[i]), fixed ? rgb_of(system[i]) : expected[i]) << i;
@@ -105,7 +105,7 @@ TEST_F(Palettes, StaticColoursComeFromThePaletteDisplay) {
     // A system palette that cannot be read gives the built-in static colours.
     mark_entries();
     standin::fail_always("GetSystemPaletteEntries");
-    DeleteObject(reinterpret_cast<HPALETTE>(kt_defpal()));
+    DeleteObject(kt_defpal());
     standin::clear_failures();
     for (int i : {0, 5, 9, 246, 250, 255}) {
         EXPECT_EQ(rgb_of(palette.entries[i]), expected[i]) << i;
@@ -131,8 +131,8 @@ TEST_F(Palettes, LogicalPaletteFromTheCallersColours) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << "display " << display << ", first " << c.first << ", count " << c.count);
             mark_entries();
-            const intptr_t handle = kt_logpal(c.first, c.count, rgb.data());
-            ASSERT_NE(handle, 0);
+            const HPALETTE handle = kt_logpal(c.first, c.count, rgb.data());
+            ASSERT_NE(handle, nullptr);
             const int count = c.count > 0 ? c.count : 0;
             const int black_end = c.first + (count < 236 ? 236 : count);
             for (int i = 0; i < 256; ++i) {
@@ -237,8 +237,8 @@ TEST_F(Palettes, ColourValueTableFollowsThePaletteAtDirectColourDepths) {
 
 TEST_F(Palettes, RealizingKeepsTheFirstPreviousPaletteAndShowsAnimation) {
     START_LIBRARY(8);
-    const intptr_t first = kt_defpal();
-    const intptr_t second = kt_defpal();
+    const HPALETTE first = kt_defpal();
+    const HPALETTE second = kt_defpal();
     HPALETTE original = SelectPalette(window_dc, reinterpret_cast<HPALETTE>(first), FALSE);
     SelectPalette(window_dc, original, FALSE);
 

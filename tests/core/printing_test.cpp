@@ -88,7 +88,7 @@ TEST_F(PrinterCommands, StartFailuresAreReportedAndTheDcMadeStays) {
 
 TEST_F(PrinterCommands, ApplicationsDcIsUsedStretchesColourOnColourAndIsDeletedAtTheEnd) {
     HDC dc = CreateDCA(nullptr, "Stand-in Printer", nullptr, nullptr);
-    EXPECT_EQ(kt_printdc(reinterpret_cast<intptr_t>(dc)), 0);
+    EXPECT_EQ(kt_printdc(dc), 0);
     EXPECT_EQ(GetStretchBltMode(dc), COLORONCOLOR);
     standin::clear_calls();
     ASSERT_EQ(kt_printer(10), 0);
@@ -211,7 +211,7 @@ TEST_P(PrintUnits, PageCoordinatesAreConvertedByTheUnits) {
 // nothing, printer pixels still go to it.
 TEST_P(PrintUnits, DcWithoutPageSizePrintsNothingInSizedUnits) {
     HDC memory = CreateCompatibleDC(nullptr);
-    kt_printdc(reinterpret_cast<intptr_t>(memory));
+    kt_printdc(memory);
     standin::clear_calls();
     for (int units = 1; units <= 6; ++units) EXPECT_EQ(kt_vbprint(0, 3, 0, 3, 0, 10, 0, 10, units), 0);
     EXPECT_EQ(standin::call_count("StretchDIBits"), 1) << "units 1 needs no page size";

@@ -114,7 +114,7 @@ TEST_F(Startup, FontMetricsWithoutATextDcAreZero) {
     graphics.line_height = 13;
     graphics.external_leading = 2;
     graphics.average_width = 8;
-    kt_fontdc(0);
+    kt_fontdc(nullptr);
     ASSERT_GE(kt_vbinit(), 0);
     EXPECT_EQ(graphics.font, GetStockObject(OEM_FIXED_FONT));
     EXPECT_EQ(graphics.line_height, 0);

@@ -162,7 +162,7 @@ TEST_F(SurfaceBuffers, EightBitSurfacesGetTheDirectDrawPalette) {
 
 TEST_F(SurfaceBuffers, WindowedPaletteChangesAnimateTheRealizedPalette) {
     START_LIBRARY(8);
-    const intptr_t p = kt_defpal();
+    const HPALETTE p = kt_defpal();
     kt_realize(p);
     open_buffer(8, 4, 4);
     standin::clear_calls();

@@ -35,14 +35,14 @@ TEST_F(TextFont, FontsGoIntoTheTextDcWithTheirMetrics) {
     HDC memory = CreateCompatibleDC(nullptr);
     graphics.line_height = 99;
     standin::clear_calls();
-    EXPECT_EQ(kt_fontdc(reinterpret_cast<intptr_t>(memory)), 0);
+    EXPECT_EQ(kt_fontdc(memory), 0);
     EXPECT_EQ(standin::calls(), std::vector<std::string>{"SelectObject"});
     EXPECT_EQ(graphics.text_dc, memory);
     EXPECT_EQ(standin::selected_font(memory), font);
     EXPECT_EQ(graphics.line_height, 99);
 
     // A font of the caller's is selected and measured like a stock one.
-    EXPECT_EQ(kt_logfont(reinterpret_cast<intptr_t>(font)), 0);
+    EXPECT_EQ(kt_logfont(static_cast<HFONT>(font)), 0);
     EXPECT_EQ(graphics.font, font);
     EXPECT_EQ(graphics.line_height, 13);
     DeleteDC(memory);

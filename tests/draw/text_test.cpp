@@ -137,7 +137,7 @@ TEST_F(Print, GdiIsCalledTransparentLeftTopWithoutAContextToo) {
     expect_text_on_window(before, "o", 0, 0, 0x0000FF);
 
     // With no text context the GDI calls fail; the position still moves by the justification.
-    kt_fontdc(0);
+    kt_fontdc(nullptr);
     kt_justify(1, 1);
     kt_move(30, 40);
     kt_print("abc", 3);
@@ -188,8 +188,8 @@ protected:
 #endif
     }
 
-    intptr_t take_dc() { return kDirectX ? kt_ddgetdc() : kt_getdc(); }
-    void give_back(intptr_t dc) {
+    HDC take_dc() { return kDirectX ? kt_ddgetdc() : kt_getdc(); }
+    void give_back(HDC dc) {
         if (kDirectX) kt_ddfreedc(dc);
     }
 };
@@ -209,8 +209,8 @@ TEST_P(PrintIntoBuffer, GlyphBitsTakeTheCurrentColour) {
         const Picture background = patterned();
         write(background);
         kt_setcolor(static_cast<int>(v));
-        const intptr_t dc = take_dc();
-        ASSERT_NE(dc, 0);
+        const HDC dc = take_dc();
+        ASSERT_NE(dc, nullptr);
         kt_fontdc(dc);
         kt_justify(-1, 1);
         kt_move(20, 2);  // the cell runs past the right edge (24 pixels wide) and is clipped there

@@ -516,6 +516,41 @@ TEST_F(Companion, TemplateDetailsTheStarterProgramsRelyOn) {
     run();
 }
 
+// The C or C++ starter is the reference for how an application uses the library: pasted into a
+// C and a C++ file it must compile for 32- and 64-bit Windows against the shipped header alone,
+// without a warning. Windows file names are not case-sensitive, so the header is given the name the
+// template includes.
+TEST_F(Companion, CStarterCompilesAsCAndCppWithTheShippedHeader) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("ktw_starter_" + std::to_string(getpid()));
+    fs::create_directories(dir / "include");
+    fs::copy_file(KTWIN_HEADER, dir / "include" / "ktwin.h", fs::copy_options::overwrite_existing);
+    seed("TipMask", 0);
+    standin::script_menu("TemplatesCorCPP");
+    standin::script_call([&] {
+        const auto bytes = standin::clipboard_bytes(CF_TEXT);
+        ASSERT_FALSE(bytes.empty());
+        for (const char* name : {"hello.c", "hello.cpp"}) std::ofstream(dir / name, std::ios::binary).write(
+            reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size() - 1));
+    });
+    run();
+    int compiled = 0;
+    for (const char* target : {"i686", "x86_64"})
+        for (auto [driver, file] : {std::pair{"gcc", "hello.c"}, std::pair{"g++", "hello.cpp"}}) {
+            const std::string compiler = std::string("/usr/bin/") + target + "-w64-mingw32-" + driver;
+            if (!fs::exists(compiler)) continue;
+            const fs::path log = dir / (std::string(target) + "-" + file + ".log");
+            const std::string command = compiler + " -Wall -Werror -c -I '" + (dir / "include").string() + "' '" +
+                                        (dir / file).string() + "' -o /dev/null > '" + log.string() + "' 2>&1";
+            const int status = std::system(command.c_str());
+            std::ifstream messages(log);
+            EXPECT_EQ(status, 0) << command << "\n" << messages.rdbuf();
+            ++compiled;
+        }
+    fs::remove_all(dir);
+    if (compiled == 0) GTEST_SKIP() << "no mingw-w64 compiler";
+}
+
 TEST(TipList, AuthorsAndScrambledTexts) {
     int orvin = 0, marlis = 0;
     for (int i = 0; i < ktw::kTipCount; ++i) {

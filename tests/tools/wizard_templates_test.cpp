@@ -491,7 +491,7 @@ TEST_P(GeneratedProject, IsCompleteAndConsistent) {
     }
     if (kidmgr) {
         EXPECT_TRUE(has(frame, "int " + std::string("CMainFrame::AddKid")));
-        EXPECT_EQ(has(frame, "\tkt_setdc((intptr_t)m_Kids[n].hDC);\r\n\tif (!m_bInitialized)"), !palette);
+        EXPECT_EQ(has(frame, "\tkt_setdc(m_Kids[n].hDC);\r\n\tif (!m_bInitialized)"), !palette);
         EXPECT_EQ(has(frame, "RUNTIME_CLASS(" + child_class + ")"), palette);
         // RemoveKid is called by every view's destructor, also for a view whose AddKid failed
         // (slot -1): a bad or empty slot is passed over before the slot table is touched, and the

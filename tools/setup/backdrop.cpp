@@ -32,14 +32,14 @@ const unsigned char* BackdropLogo() {
 }
 
 HPALETTE MakeBackdropPalette() {
-    if (kt_colors() < 8) return reinterpret_cast<HPALETTE>(kt_defpal());
+    if (kt_colors() < 8) return kt_defpal();
     unsigned char blues[236 * 3];
     for (int i = 0; i < 236; ++i) {
         blues[i * 3] = 0;
         blues[i * 3 + 1] = 0;
         blues[i * 3 + 2] = static_cast<unsigned char>(20 + i);
     }
-    return reinterpret_cast<HPALETTE>(kt_logpal(10, 236, blues));
+    return kt_logpal(10, 236, blues);
 }
 
 void DrawBackdrop() {
@@ -58,9 +58,9 @@ void DrawBackdrop() {
 
 void CreateBackdrop(Backdrop& b, HWND window) {
     b.WindowDC = GetDC(window);
-    kt_setdc(reinterpret_cast<intptr_t>(b.WindowDC));
+    kt_setdc(b.WindowDC);
     b.Palette = MakeBackdropPalette();
-    kt_realize(reinterpret_cast<intptr_t>(b.Palette));
+    kt_realize(b.Palette);
     kt_vbinit();
     kt_vbdepth(24);
     b.Buffer = kt_vballoc(b.ScreenWidth, b.ScreenHeight);
@@ -75,7 +75,7 @@ void SizeBackdrop(Backdrop& b, HWND window, LPARAM size) {
     InvalidateRect(window, nullptr, TRUE);
 }
 
-void FocusBackdrop(const Backdrop& b) { kt_realize(reinterpret_cast<intptr_t>(b.Palette)); }
+void FocusBackdrop(const Backdrop& b) { kt_realize(b.Palette); }
 
 void PaintBackdrop(const Backdrop& b, HWND window) {
     PAINTSTRUCT ps;

@@ -255,10 +255,10 @@ $$ELSE
 $$ENDIF
 $$ENDIF
 	m_hDC = ::GetDC(m_hWnd);
-	kt_setdc((intptr_t)m_hDC);
+	kt_setdc(m_hDC);
 $$IF(KT_PALETTE)
-	m_hPal = (HPALETTE)kt_defpal();
-	kt_realize((intptr_t)m_hPal);
+	m_hPal = kt_defpal();
+	kt_realize(m_hPal);
 $$ENDIF
 $$IF(KT_DIRECTX)
 $$IF(KT_COMMENTS)
@@ -356,7 +356,7 @@ BOOL $$KT_FRAME_CLASS$$::OnQueryNewPalette()
 $$IF(KT_KIDMGR)
 	RealizePalette(m_nCurKid);
 $$ELSE
-	kt_realize((intptr_t)m_hPal);
+	kt_realize(m_hPal);
 $$ENDIF
 	Invalidate();
 	return TRUE;
@@ -412,10 +412,10 @@ $$ENDIF
 $$IF(KT_PALETTE)
 	m_Kids[n].hPal = hPal;
 	if (m_hPal == NULL)
-		m_hPal = (HPALETTE)kt_defpal();
+		m_hPal = kt_defpal();
 	RealizePalette(n);
 $$ELSE
-	kt_setdc((intptr_t)m_Kids[n].hDC);
+	kt_setdc(m_Kids[n].hDC);
 $$ENDIF
 	if (!m_bInitialized)
 	{
@@ -459,18 +459,18 @@ void $$KT_FRAME_CLASS$$::RealizePalette(int n)
 {
 	if (n == -1)
 	{
-		kt_realize((intptr_t)m_hPal);
+		kt_realize(m_hPal);
 		return;
 	}
-	kt_setdc((intptr_t)m_Kids[n].hDC);
+	kt_setdc(m_Kids[n].hDC);
 	CMDIChildWnd* pChild = GetActiveChild();
 	if (pChild != NULL && pChild->IsKindOf(RUNTIME_CLASS($$KT_CHILD_FRAME_CLASS$$)) &&
 		m_Kids[n].pWnd == GetFocus())
 	{
 		if (m_Kids[n].hPal != NULL)
-			kt_realize((intptr_t)m_Kids[n].hPal);
+			kt_realize(m_Kids[n].hPal);
 		else
-			kt_realize((intptr_t)m_hPal);
+			kt_realize(m_hPal);
 	}
 }
 
@@ -486,7 +486,7 @@ void $$KT_FRAME_CLASS$$::ActivateKid(int n)
 $$IF(KT_PALETTE)
 	RealizePalette(n);
 $$ELSE
-	kt_setdc((intptr_t)m_Kids[n].hDC);
+	kt_setdc(m_Kids[n].hDC);
 $$ENDIF
 	SetMessageText(AFX_IDS_IDLEMESSAGE);
 }

@@ -94,10 +94,10 @@ BOOL $$KT_VIEW_CLASS$$::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DW
 		return FALSE;
 
 	m_hDC = ::GetDC(m_hWnd);
-	kt_setdc((intptr_t)m_hDC);
+	kt_setdc(m_hDC);
 $$IF(KT_PALETTE)
-	m_hPal = (HPALETTE)kt_defpal();
-	kt_realize((intptr_t)m_hPal);
+	m_hPal = kt_defpal();
+	kt_realize(m_hPal);
 $$ENDIF
 	kt_vbinit();
 	kt_vbdepth(vbDepth);
@@ -146,7 +146,7 @@ void $$KT_VIEW_CLASS$$::OnSetFocus(CWnd* pOldWnd)
 	$$KT_VIEW_BASE_CLASS$$::OnSetFocus(pOldWnd);
 $$IF(KT_PALETTE)
 $$IF(!KT_KIDMGR)
-	kt_realize((intptr_t)m_hPal);
+	kt_realize(m_hPal);
 $$ENDIF
 $$ENDIF
 	Invalidate();
