@@ -2,6 +2,7 @@
 
 #include <KTWIN.H>
 
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -74,10 +75,14 @@ bool check_output(const std::string& name) {
 }
 
 void image_size(const Input& input, int& width, int& height) {
-    if (input.type == ImageType::Bmp)
+    if (input.type == ImageType::Bmp) {
         kt_bmpsize(input.header, &width, &height);
-    else
+        // A top-down file reports its height negated; its row count is the magnitude.
+        // The most negative value has no positive counterpart and stays, for the buffer to refuse.
+        if (height < 0 && height != INT_MIN) height = -height;
+    } else {
         kt_pcxsize(input.header, &width, &height);
+    }
 }
 
 int open_buffer(const std::string& name, const Input& input) {
