@@ -23,14 +23,17 @@ StreamObject* writable_stream(PAVISTREAM stream) {
 
 namespace standin::avi {
 
+// The headers laid out at the first sample are written again with what the file now holds (frame
+// counts, stream lengths, the largest sample), at the same size since formats are fixed by then.
 FileData::~FileData() {
     if (!fp) return;
     if (writing) {
+        const uint64_t headers = write_headers(*this);
         if (!laid_out) {
-            end = write_headers(*this);
+            end = headers;
             if (end != 0) movi = end - 4;
         }
-        if (end != 0) write_index(*this);
+        if (end != 0 && headers == movi + 4) write_index(*this);
     }
     std::fclose(fp);
 }
@@ -157,6 +160,7 @@ HRESULT WINAPI AVIStreamWrite(PAVISTREAM stream, LONG start, LONG samples, LPVOI
         std::fwrite(buffer, 1, image, file.fp) != image || ((image & 1u) && std::fwrite(&pad, 1, 1, file.fp) != 1))
         return AVIERR_FILEWRITE;  // the next write goes to the same place
     data.chunks.push_back({file.end + 8, chunk_size, flags & AVIIF_KEYFRAME});
+    data.info.dwLength = static_cast<DWORD>(data.chunks.size());
     data.largest_chunk = std::max(data.largest_chunk, chunk_size);
     file.end += 8 + padded;
     if (samples_written) *samples_written = 1;

@@ -152,6 +152,38 @@ TEST_F(AviRecord, PlaysBackWhatItRecorded) {
     kt_vbfree(-1);
 }
 
+// The headers of a finished recording give its length: the main header's total frames and the
+// stream's length, as ffprobe reads them without counting, as kt_avihead hands the main header out
+// and as kt_aviopen takes the last frame from the stream.
+TEST_F(AviRecord, HeadersCountTheFrames) {
+    const std::string path = dir.file("counted.avi");
+    int context[12];
+    ASSERT_EQ(kt_avimake(path.c_str(), context, 0, 6, 2, 24, 0, 5), 0);
+    const Bytes frame = frame_bytes(0, 6, 2, 24);
+    for (int n = 0; n < 10; ++n) ASSERT_EQ(kt_aviframe(context, frame.data()), 0);
+    ASSERT_EQ(kt_avidone(context), 0);
+
+    EXPECT_EQ(output_of("ffprobe -v error -show_entries stream=nb_frames,duration -of default=nw=1 " + path),
+              "duration=2.000000\nnb_frames=10\n");
+    unsigned char header[56];
+    ASSERT_EQ(kt_avihead(path.c_str(), header), 0);
+    EXPECT_EQ(le32(header + 16), 10u);  // total frames
+    EXPECT_EQ(le32(header + 28), 20u * 2);  // suggested buffer size: a frame of two 20-byte rows
+
+    const Bytes file = read_bytes(path);
+    const size_t strh = find_chunk(file, "strh");
+    ASSERT_NE(strh, std::string::npos);
+    EXPECT_EQ(le32(&file[strh + 8 + 32]), 10u);       // length
+    EXPECT_EQ(le32(&file[strh + 8 + 36]), 20u * 2);  // suggested buffer size
+    EXPECT_NE(find_chunk(file, "idx1"), std::string::npos);
+
+    int play[12];
+    ASSERT_EQ(kt_aviopen(path.c_str(), play), 0);
+    EXPECT_EQ(play[4], 0);
+    EXPECT_EQ(play[5], 9);
+    kt_avidone(play);
+}
+
 TEST_F(AviRecord, FrameSizeCountsPaddedRows) {
     const std::string path = dir.file("w101.avi");
     int context[12];

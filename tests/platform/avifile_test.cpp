@@ -183,6 +183,9 @@ TEST_F(AviFile, WritesFilesOthersRead) {
     EXPECT_EQ(output_of("ffprobe -v error -count_frames -show_entries stream=codec_name,width,height,pix_fmt,"
                         "r_frame_rate,nb_read_frames -of csv=p=0 " + out),
               "rawvideo,13,5,bgr24,15/1,3\n");
+    // Read from the headers alone, without counting the samples.
+    EXPECT_EQ(output_of("ffprobe -v error -show_entries stream=nb_frames,duration -of default=nw=1 " + out),
+              "duration=0.200000\nnb_frames=3\n");
     expect_frames(out);
 }
 
