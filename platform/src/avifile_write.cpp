@@ -42,7 +42,8 @@ FileData::~FileData() {
 
 extern "C" {
 
-// Only new files are opened: the stand-in does not edit existing ones.
+// Only new files are opened: the stand-in does not edit existing ones. The mode's share bits hold
+// for as long as the file is open.
 HRESULT WINAPI AVIFileOpenA(PAVIFILE* file, LPCSTR name, UINT mode, CLSID* handler) {
     long code = 0;
     if (enter("AVIFileOpenA", &code)) return static_cast<HRESULT>(code);
@@ -52,11 +53,14 @@ HRESULT WINAPI AVIFileOpenA(PAVIFILE* file, LPCSTR name, UINT mode, CLSID* handl
     if (!library_in_use()) return AVIERR_ERROR;
     if (!name) return AVIERR_BADPARAM;
     if (!(mode & OF_CREATE) || !(mode & (OF_WRITE | OF_READWRITE))) return AVIERR_UNSUPPORTED;
+    const ShareMode share = open_file_share(mode);
+    if (!sharing_allows(name, share)) return AVIERR_FILEOPEN;  // before anything is truncated
     auto data = std::make_shared<FileData>();
     data->path = name;
     data->writing = true;
     data->fp = std::fopen(name, "wb+");
     if (!data->fp) return AVIERR_FILEOPEN;
+    data->shared = SharedOpen(fileno(data->fp), share);
     auto object = std::make_unique<FileObject>();
     object->file = std::move(data);
     *file = to_handle<PAVIFILE>(add_object(std::move(object)));
