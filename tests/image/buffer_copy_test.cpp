@@ -303,27 +303,18 @@ TEST_P(BufferCopy, VbtccopySkipsTransparentColours) {
     EXPECT_EQ(get(dest).at(2, 3), to.at(2, 3));  // index 7's colour is not
 }
 
-// Many transparent indices, colours shared by transparent and opaque indices in both orders, and
-// pixels of no index's colour, against the first-index rule applied pixel by pixel.
-TEST_P(BufferCopy, VbtccopyWithManyTransparentAndSharedColours) {
+// Few and many transparent indices, colours shared by transparent and opaque indices in both
+// orders, and pixels of no index's colour, against the first-index rule applied pixel by pixel.
+TEST_P(BufferCopy, VbtccopyWithFewOrManyTransparentAndSharedColours) {
     const int source = make(44, 9), dest = make(44, 9);
     uint32_t state = 77;
     auto next = [&] { return (state = state * 1664525u + 1013904223u) >> 8; };
-    bool flagged[256] = {};
-    for (int i = 0; i < 256; ++i) flagged[i] = i % 3 != 1;
     if (bytes() > 1)
         for (int i = 0; i < 256; ++i) {
             const int shared = i >= 128 ? int(next() % 128) : i;  // upper indices repeat lower colours
             const uint32_t rgb = shared * 0x10307u + 0x203040u;
             kt_setrgb(i, int(rgb >> 16 & 0xFF), int(rgb >> 8 & 0xFF), int(rgb & 0xFF));
         }
-    for (int i = 0; i < 256; ++i) kt_tcdefine(i, flagged[i] ? 1 : 0);
-    auto transparent = [&](uint32_t v) {
-        if (bytes() == 1) return flagged[v];
-        for (int i = 0; i < 256; ++i)
-            if (palette_pixel(uint8_t(i)) == v) return flagged[i];
-        return false;
-    };
     Picture from(44, 9);
     for (uint32_t& v : from.pixels) {
         const uint32_t r = next();
@@ -332,14 +323,24 @@ TEST_P(BufferCopy, VbtccopyWithManyTransparentAndSharedColours) {
     }
     put(source, from);
     const Picture to = pattern(44, 9, 31);
-    put(dest, to);
-    kt_vbtccopy(0, 43, 0, 8, 0, 8, source, dest);
-    const Picture want = placed(to, from, {0, 43, 0, 8}, 0, 8, transparent);
-    EXPECT_PICTURE(get(dest), want);
-    int skipped = 0, copied = 0;
-    for (size_t i = 0; i < want.pixels.size(); ++i) (want.pixels[i] == to.pixels[i] ? skipped : copied)++;
-    EXPECT_GT(skipped, 20);
-    EXPECT_GT(copied, 20);
+    // Three, a dozen, and most of the indices transparent.
+    for (auto flag : {+[](int i) { return i % 90 == 3; }, +[](int i) { return i % 21 == 2; }, +[](int i) { return i % 3 != 1; }}) {
+        bool flagged[256] = {};
+        for (int i = 0; i < 256; ++i) kt_tcdefine(i, (flagged[i] = flag(i)) ? 1 : 0);
+        auto transparent = [&](uint32_t v) {
+            if (bytes() == 1) return flagged[v];
+            for (int i = 0; i < 256; ++i)
+                if (palette_pixel(uint8_t(i)) == v) return flagged[i];
+            return false;
+        };
+        put(dest, to);
+        kt_vbtccopy(0, 43, 0, 8, 0, 8, source, dest);
+        const Picture want = placed(to, from, {0, 43, 0, 8}, 0, 8, transparent);
+        EXPECT_PICTURE(get(dest), want);
+        int skipped = 0;
+        for (size_t i = 0; i < want.pixels.size(); ++i) skipped += want.pixels[i] == to.pixels[i];
+        EXPECT_GT(skipped, 0);
+    }
 }
 
 // Rows are stepped by each buffer's own pitch, as its lock gives it: in the DirectX variant the

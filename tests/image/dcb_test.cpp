@@ -112,24 +112,26 @@ TEST_P(DirectColorBitmaps, EveryFormDrawsWhereItsPixelsBelong) {
     }
 }
 
-// Rows many pixels long, whole and cut by the buffer's edges, each form reading its bitmap exactly
-// to the last byte of the last row.
-TEST_P(DirectColorBitmaps, LongRowsInEveryForm) {
+// Rows many pixels long and rows of one or two, whole and cut by the buffer's edges, each form
+// reading its bitmap exactly to the last byte of the last row.
+TEST_P(DirectColorBitmaps, LongAndShortRowsInEveryForm) {
     if (bytes() == 1) GTEST_SKIP() << "8-bit buffers have no direct-colour form";
-    constexpr int kWide = 61;
     kt_vbclose();
     kt_vbfree(-1);
     open_buffer(GetParam(), 70, 16);
     kt_setclip(kClipMinX, kClipMaxX, kClipMinY, kClipMaxY);
-    const std::vector<unsigned char> bitmap = make_bitmap(kWide, 3);
-    for (const Form& form : kForms) {
-        for (auto [x, y] : {std::pair{0, 15}, {5, 4}, {-7, 2}, {20, 15}}) {
-            SCOPED_TRACE(std::string(form.name) + " at " + std::to_string(x) + "," + std::to_string(y));
-            const Picture background = patterned();
-            write(background);
-            kt_move(x, y);
-            form.transfer(bitmap.data(), kWide, 3);
-            EXPECT_PICTURE(read(), expected(background, bitmap, x, y, form, kWide, 3));
+    for (int w : {61, 1, 2}) {
+        const std::vector<unsigned char> bitmap = make_bitmap(w, 3);
+        for (const Form& form : kForms) {
+            for (auto [x, y] : {std::pair{0, 15}, {5, 4}, {-7, 2}, {20, 15}, {69, 8}}) {
+                SCOPED_TRACE(std::string(form.name) + " width " + std::to_string(w) + " at " + std::to_string(x) +
+                             "," + std::to_string(y));
+                const Picture background = patterned();
+                write(background);
+                kt_move(x, y);
+                form.transfer(bitmap.data(), w, 3);
+                EXPECT_PICTURE(read(), expected(background, bitmap, x, y, form, w, 3));
+            }
         }
     }
 }
