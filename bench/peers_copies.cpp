@@ -96,7 +96,7 @@ std::vector<Comparison> copy_rows() {
     start_library();
     kt_vbclose();
     kt_vbfree(-1);
-    // Sixteen distinct colours for the indices that the second table row makes transparent.
+    // Distinct colours for indices 200 to 215, which the rows with several transparent indices flag.
     kt_vbdepth(32);
     kt_vbopen(kt_vballoc(4, 4));
     for (int i = 0; i < 16; ++i) kt_setrgb(200 + i, 255 - i, 3 * i, 7);
@@ -111,8 +111,8 @@ std::vector<Comparison> copy_rows() {
         }));
 
         // Transparent by the table: index 0 alone, whose colour the transparent pixels carry, or
-        // sixteen indices with distinct colours, of which the pixels carry the first.
-        for (int count : {1, 16}) {
+        // four or sixteen indices with distinct colours, of which the pixels carry the first.
+        for (int count : {1, 4, 16}) {
             const int first = count == 1 ? 0 : 200;
             const Pictures table = make_pictures(w, h, index_colour(first), palette_colours);
             rows.push_back({"kt_vbtccopy (" + std::to_string(count) + " transparent) " + size_text(w, h),
