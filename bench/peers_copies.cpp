@@ -74,7 +74,9 @@ std::string size_text(int width, int height) {
     return std::to_string(width) + "x" + std::to_string(height) + " 32-bit";
 }
 
-Comparison masked_row(const Pictures& p, const std::string& operation, int (*copy)(int, int, int, int, int, int, int, int)) {
+using CopyCall = int (*)(int, int, int, int, int, int, int, int);
+
+Comparison masked_row(const Pictures& p, const std::string& operation, CopyCall copy) {
     return {operation + " " + size_text(p.width, p.height), "Allegro 4 masked_blit",
             [=] { copy(0, p.width - 1, 0, p.height - 1, 0, p.height - 1, p.source, p.dest); },
             [=] { a4::masked_blit(p.from, p.to, 0, 0, 0, 0, p.width, p.height); }};
@@ -132,7 +134,8 @@ std::vector<Comparison> copy_rows() {
         kt_vbopen(dcb.source);
         for (int y = 0; y < h; ++y) {  // stored rows run from the bottom up
             auto* pixels = reinterpret_cast<const uint32_t*>(kt_getline(h - 1 - y));
-            for (int x = 0; x < w; ++x) std::memcpy(bitmap->data() + (static_cast<size_t>(y) * w + x) * 3, &pixels[x], 3);
+            for (int x = 0; x < w; ++x)
+                std::memcpy(bitmap->data() + (static_cast<size_t>(y) * w + x) * 3, &pixels[x], 3);
         }
         rows.push_back({"kt_drawdcb " + size_text(w, h), "Allegro 4 masked_blit",
                         [=] {

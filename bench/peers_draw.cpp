@@ -144,7 +144,8 @@ Comparison memset_row(const FillRow& f, const std::string& operation, int x0, in
                     return;
                 }
                 for (int y = 0; y < f.height; ++y)
-                    std::memset(bytes->data() + static_cast<size_t>(y) * f.width + x0, c, static_cast<size_t>(x1 - x0 + 1));
+                    std::memset(bytes->data() + static_cast<size_t>(y) * f.width + x0, c,
+                                static_cast<size_t>(x1 - x0 + 1));
             }};
 }
 

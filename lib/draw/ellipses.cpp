@@ -71,8 +71,9 @@ void draw_ellipse(int64_t rx, int64_t ry, bool filled, const Box& clip) {
             if (pending_x < 0) return;
             for (int64_t row : {cy - pending_y, cy + pending_y}) {
                 Box span = intersect({cx - pending_x, cx + pending_x, row, row}, clip);
-                if (!span.empty())
-                    fill_pixels(rows(row) + span.minx * bytes, static_cast<size_t>(span.maxx - span.minx + 1), bytes, value);
+                if (span.empty()) continue;
+                const auto count = static_cast<size_t>(span.maxx - span.minx + 1);
+                fill_pixels(rows(row) + span.minx * bytes, count, bytes, value);
             }
         };
         walk(rx, ry, visible, [&](int64_t x, int64_t y) {

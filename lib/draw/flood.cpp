@@ -5,7 +5,6 @@
 #include <bit>
 #include <cstring>
 #include <new>
-#include <type_traits>
 #include <vector>
 
 using namespace kt;
@@ -34,16 +33,7 @@ public:
     explicit RowScan(uint32_t seed) : seed_(seed), seed_word_(uint64_t{seed} * kOnes) {}
     uint32_t seed() const { return seed_; }
 
-    static uint32_t pixel(const unsigned char* row, int64_t x) {
-        const unsigned char* p = row + x * Bytes;
-        if constexpr (Bytes == 3) {
-            return static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16));
-        } else {
-            std::conditional_t<Bytes == 1, uint8_t, std::conditional_t<Bytes == 2, uint16_t, uint32_t>> v;
-            std::memcpy(&v, p, Bytes);
-            return v;
-        }
-    }
+    static uint32_t pixel(const unsigned char* row, int64_t x) { return read_pixel(row + x * Bytes, Bytes); }
 
     // The first column from x on, before end, whose pixel is not the seed colour; end if none.
     int64_t first_other(const unsigned char* row, int64_t x, int64_t end) const {
@@ -90,7 +80,7 @@ private:
     static constexpr bool kWords = Bytes != 3;
     static constexpr int kLanes = 8 / Bytes;
     static constexpr int kLaneBits = 8 * Bytes;
-    static constexpr uint64_t kOnes = Bytes == 1 ? 0x0101010101010101u : Bytes == 2 ? 0x0001000100010001u : 0x0000000100000001u;
+    static constexpr uint64_t kOnes = ~uint64_t{0} / ((uint64_t{1} << kLaneBits) - 1);  // 1 in every lane
     static constexpr uint64_t kHighs = kOnes << (kLaneBits - 1);
 
     // Pixels x to x + kLanes - 1, the lowest in the lowest bits (pixels are stored little-endian).
@@ -136,7 +126,7 @@ public:
             if (column_inside(l - 1)) l = scan_.last_other(line, l - 1, bounds_.minx) + 1;
             if (column_inside(r + 1)) r = scan_.first_other(line, r + 1, bounds_.maxx + 1) - 1;
         }
-        Pending at{y, x, static_cast<int32_t>(l), static_cast<int32_t>(r), y, 1, 0};  // no run above it
+        Pending at{y, x, static_cast<int32_t>(l), static_cast<int32_t>(r), y, 1, 0};  // found from no run
         try {
             for (;;) {
                 fill_from(at);

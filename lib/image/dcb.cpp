@@ -81,8 +81,10 @@ void draw_rows(const unsigned char* bitmap, int width, const ImagePlacement& p) 
 
 template <int Bytes>
 void draw_rows(const unsigned char* bitmap, int width, const ImagePlacement& p, Mode mode, bool mirrored) {
-    if (mode == Mode::Opaque)
-        mirrored ? draw_rows<Bytes, Mode::Opaque, true>(bitmap, width, p) : draw_rows<Bytes, Mode::Opaque, false>(bitmap, width, p);
+    if (mode == Mode::Opaque && mirrored)
+        draw_rows<Bytes, Mode::Opaque, true>(bitmap, width, p);
+    else if (mode == Mode::Opaque)
+        draw_rows<Bytes, Mode::Opaque, false>(bitmap, width, p);
     else if (mirrored)
         draw_rows<Bytes, Mode::Transparent, true>(bitmap, width, p);
     else

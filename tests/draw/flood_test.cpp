@@ -169,13 +169,15 @@ TEST_P(Flood, OddWidthsDenseAndSparseWallsAndEveryClipEdge) {
         kt_vbclose();
         kt_vbfree(-1);
         open_buffer(GetParam(), w, h);
-        const uint32_t region = 0x5A5A5A5A & mask(), wall = 0x13579BDF & mask();
+        // Walls differing from the region in the pixel's lowest bit alone, or in its highest.
+        const uint32_t region = 0x5A5A5A5A & mask(), low_wall = region ^ 1;
+        const uint32_t high_wall = region ^ (mask() ^ (mask() >> 1));
         uint32_t state = uint32_t(w * 977 + h);
         auto next = [&] { return (state = state * 1664525u + 1013904223u) >> 16; };
         for (int one_in : {2, 4, 9, 40}) {
             Picture start(w, h, region);
             for (uint32_t& v : start.pixels)
-                if (next() % one_in == 0) v = wall;
+                if (next() % one_in == 0) v = next() % 2 ? low_wall : high_wall;
             for (int i = 0; i < 6; ++i) {
                 const int x = int(next() % w), y = int(next() % h);
                 const int x0 = int(next() % w), x1 = x0 + int(next() % (w - x0));

@@ -324,7 +324,9 @@ TEST_P(BufferCopy, VbtccopyWithFewOrManyTransparentAndSharedColours) {
     put(source, from);
     const Picture to = pattern(44, 9, 31);
     // Three, a dozen, and most of the indices transparent.
-    for (auto flag : {+[](int i) { return i % 90 == 3; }, +[](int i) { return i % 21 == 2; }, +[](int i) { return i % 3 != 1; }}) {
+    bool (*const flags[])(int) = {[](int i) { return i % 90 == 3; }, [](int i) { return i % 21 == 2; },
+                                  [](int i) { return i % 3 != 1; }};
+    for (auto flag : flags) {
         bool flagged[256] = {};
         for (int i = 0; i < 256; ++i) kt_tcdefine(i, (flagged[i] = flag(i)) ? 1 : 0);
         auto transparent = [&](uint32_t v) {
