@@ -148,7 +148,9 @@ constexpr int kFlcWidth = 640, kFlcHeight = 480, kFlcFrames = 40;
 Bytes flc_frame(int k) {
     Bytes f(static_cast<size_t>(kFlcWidth) * kFlcHeight);
     for (int y = 0; y < kFlcHeight; ++y)
-        for (int x = 0; x < kFlcWidth; ++x) f[static_cast<size_t>(y) * kFlcWidth + x] = static_cast<unsigned char>((x / 16 + y / 16) % 8 + 16 * (y / 60));
+        for (int x = 0; x < kFlcWidth; ++x)
+            f[static_cast<size_t>(y) * kFlcWidth + x] =
+                static_cast<unsigned char>((x / 16 + y / 16) % 8 + 16 * (y / 60));
     const int bx = 12 * k, by = 7 * k;
     for (int y = by; y < by + 160 && y < kFlcHeight; ++y)
         for (int x = bx; x < bx + 200 && x < kFlcWidth; ++x)
@@ -207,7 +209,8 @@ void delta_flc(Bytes& out, const Bytes& previous, const Bytes& f) {
                 continue;
             }
             int end = w;
-            while (end < kFlcWidth / 2 && end - w < 127 && (a[2 * end] != b[2 * end] || a[2 * end + 1] != b[2 * end + 1]))
+            while (end < kFlcWidth / 2 && end - w < 127 &&
+                   (a[2 * end] != b[2 * end] || a[2 * end + 1] != b[2 * end + 1]))
                 ++end;
             int skip = 2 * w - column;
             while (skip > 255) {
@@ -267,7 +270,9 @@ std::string write_flc() {
             put16(o, 1);
             o.push_back(0);
             o.push_back(0);  // 256 colours
-            for (int i = 0; i < 256; ++i) o.insert(o.end(), {static_cast<unsigned char>(i), static_cast<unsigned char>(255 - i), static_cast<unsigned char>(i * 7)});
+            for (int i = 0; i < 256; ++i)
+                o.insert(o.end(), {static_cast<unsigned char>(i), static_cast<unsigned char>(255 - i),
+                                   static_cast<unsigned char>(i * 7)});
         },
         [&](Bytes& o) {
             put16(o, 15);  // BYTE_RUN
@@ -283,7 +288,8 @@ std::string write_flc() {
     }
     set32(out, 0, static_cast<uint32_t>(out.size()));
     const std::string path = (std::filesystem::temp_directory_path() / "kt_peer_bench_640x480.flc").string();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
     return path;
 }
 
@@ -316,7 +322,8 @@ int decode_flc(const std::string& path, Bytes* last = nullptr) {
                 if (last) {
                     last->resize(static_cast<size_t>(frame->width) * frame->height);
                     for (int y = 0; y < frame->height; ++y)
-                        std::memcpy(&(*last)[static_cast<size_t>(y) * frame->width], frame->data[0] + static_cast<ptrdiff_t>(y) * frame->linesize[0], frame->width);
+                        std::memcpy(&(*last)[static_cast<size_t>(y) * frame->width],
+                                    frame->data[0] + static_cast<ptrdiff_t>(y) * frame->linesize[0], frame->width);
                 }
             }
         };
@@ -335,8 +342,8 @@ int decode_flc(const std::string& path, Bytes* last = nullptr) {
 }
 #endif
 
-// Playback from the file through the library's 4096-byte image buffer, and through an image buffer
-// that holds the whole file (each refill then reads it all at once).
+// The whole animation (40 frames) played from its file through the library's 4096-byte image
+// buffer, and through an image buffer that holds the whole file (one refill then reads it all).
 std::vector<Comparison> flc_rows() {
     std::vector<Comparison> rows;
 #ifdef KT_PEER_LIBAV
@@ -348,13 +355,15 @@ std::vector<Comparison> flc_rows() {
     const int ours = play_flc(path), theirs = decode_flc(path, &last);
     bool same = ours == theirs && last.size() == static_cast<size_t>(kFlcWidth) * kFlcHeight;
     for (int y = 0; same && y < kFlcHeight; ++y)
-        for (int x = 0; same && x < kFlcWidth; ++x) same = kt_getpixel(x, y) == last[static_cast<size_t>(y) * kFlcWidth + x];
-    if (!same) std::fprintf(stderr, "FLC rows: the library played %d frames, libavcodec %d, last frames %s\n", ours, theirs, "differ");
-    const std::string what = "kt_flicplay 640x480 FLC from a file, " + std::to_string(kFlcFrames) + " frames, ";
+        for (int x = 0; same && x < kFlcWidth; ++x)
+            same = kt_getpixel(x, y) == last[static_cast<size_t>(y) * kFlcWidth + x];
+    std::fprintf(stderr, "FLC rows: the library played %d frames, libavcodec decoded %d; last frames %s\n", ours,
+                 theirs, same ? "identical" : "DIFFER");
     const std::string peer = "libavformat + libavcodec flic";
-    rows.push_back({what + "4096-byte image buffer", peer, [=] { play_flc(path); }, [=] { decode_flc(path); }});
+    rows.push_back({"kt_flicplay 640x480 FLC file, 4096-byte image buffer", peer, [=] { play_flc(path); },
+                    [=] { decode_flc(path); }});
     auto large = std::make_shared<Bytes>(static_cast<size_t>(file_size) + 4096);
-    rows.push_back({what + "image buffer of the file's size", peer,
+    rows.push_back({"kt_flicplay 640x480 FLC file, file-size image buffer", peer,
                     [=] {
                         kt_imagebuf(large->data(), static_cast<int>(large->size()));
                         play_flc(path);

@@ -593,7 +593,7 @@ DRAW_SUITE(TextureMapping);
 // Doubles become 16.16 and 8.24 values as the processor's conversion does them: to nearest with
 // ties to even, or toward zero; a value no 64-bit integer holds gives 0x80000000. The library's
 // conversion is checked against the C library's rounding over halves, their neighbours, both
-// signs, the ends of the range and a spread of random values.
+// signs, the ends of the range, the edges of its fast path (2^51) and a spread of random values.
 TEST(FixedPointConversion, MatchesTheLibraryRounding) {
     ASSERT_EQ(std::fegetround(), FE_TONEAREST);
     auto reference = [](double value, bool truncate) {
@@ -606,7 +606,8 @@ TEST(FixedPointConversion, MatchesTheLibraryRounding) {
                                   9007199254740993.0, 2147483647.5, 2147483648.5, -2147483648.5, 4294967295.5,
                                   9.2e18, -9.2e18, 9.3e18, -9.3e18, 1e300, -1e300, 5e-324, -5e-324,
                                   std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                                  std::numeric_limits<double>::quiet_NaN()};
+                                  std::numeric_limits<double>::quiet_NaN(), 0x1p51, -0x1p51, 0x1p51 - 0.5,
+                                  -0x1p51 + 0.5, 0x1p51 - 1.5, -0x1p51 + 1.5, 0x1p51 + 1, -0x1p51 - 1};
     for (double limit : {9.2e18, -9.2e18})
         for (double d = limit, i = 0; i < 3; ++i) {
             values.push_back(d = std::nextafter(d, 0.0));
@@ -623,9 +624,13 @@ TEST(FixedPointConversion, MatchesTheLibraryRounding) {
         const double scale = std::ldexp(1.0, static_cast<int>(random() % 70));
         values.push_back(unit(random) * scale);
     }
+    // Both ways the library may take, whichever this host's arithmetic lets it use.
     for (double v : values)
-        for (bool truncate : {false, true})
+        for (bool truncate : {false, true}) {
             ASSERT_EQ(texmap::to_fixed(v, truncate), reference(v, truncate)) << v << (truncate ? " truncated" : "");
+            ASSERT_EQ(texmap::to_fixed_by_parts(v, truncate), reference(v, truncate))
+                << v << (truncate ? " truncated" : "");
+        }
 }
 
 }  // namespace
