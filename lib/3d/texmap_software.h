@@ -120,9 +120,12 @@ struct Run {
     int64_t count;
 };
 
-// The two ways a run walks the texture. Inside: every sample of the run lies in the texture, so
-// the walk keeps a byte offset into it plus 16-bit fractions of u and v whose carries add one texel
-// or one row, additions only. Clamped: each sample is looked up and held to the edge texels.
+// The ways a run walks the texture. Inside: every sample of the run lies in the texture, so the
+// integer parts of u and v are its column and row. Words: inside, and no sample is the texture's
+// last texel, so a 3-byte texel may be read as a 4-byte word. Clamped: each sample is looked up
+// and held to the edge texels.
+enum class Walk { kClamped, kInside, kWords };
+
 struct TexelWalk {
     uint32_t u, du, v, dv;
 
@@ -137,33 +140,43 @@ struct TexelWalk {
         };
         return count > 0 && within(u, du, t.width) && within(v, dv, t.height);
     }
+
+    // For a run inside t: true when no sample reaches both the last column and the last row.
+    bool clear_of_last_texel(const Texels& t, int64_t count) const {
+        auto highest = [&](uint32_t start, uint32_t step) {
+            const int64_t first = static_cast<int32_t>(start);
+            const int64_t last = first + (count - 1) * int64_t{static_cast<int32_t>(step)};
+            return std::max(first, last) >> 16;
+        };
+        return highest(u, du) < t.width - 1 || highest(v, dv) < t.height - 1;
+    }
 };
+
+// Words are read only where they make 32-bit pixels from 3-byte texels in one load and one store.
+template <int Bytes>
+constexpr bool kWordTexels = Bytes == 4 && std::endian::native == std::endian::little;
 
 // The per-pixel walk of one run: U and V in 16.16 (already rounded by the caller's 0x8000), the
 // depth word's value when testing depth. A transparent texel (all bytes 0) writes neither the
 // pixel nor its word.
-template <int Bytes, bool Transparent, bool Depth, bool Inside>
+template <int Bytes, bool Transparent, bool Depth, Walk How>
 void texel_run(const Run& run, const Texels& t, TexelWalk w, uint32_t depth, uint32_t ddepth) {
     constexpr int TexelBytes = Bytes >= 3 ? 3 : Bytes;  // the texture's format follows the buffer's
     unsigned char* p = run.pixel;
     uint32_t* word = run.word;
     const uint32_t stamp = zbuffer_stamp();
-    // Inside walk: every sample lies in the texture and u and v are the exact sums, so their
-    // integer parts are the texel's column and row.
     const unsigned char* const base = t.base;
     const size_t row_bytes = static_cast<size_t>(t.width) * TexelBytes;
     unsigned char* const end = p + run.count * Bytes;
     for (; p < end; p += Bytes) {
         const unsigned char* texel;
-        if constexpr (Inside) {
-            texel = base + (w.v >> 16) * row_bytes + (w.u >> 16) * TexelBytes;
-            w.u += w.du;
-            w.v += w.dv;
-        } else {
+        if constexpr (How == Walk::kClamped) {
             texel = t.at(w.u, w.v);
-            w.u += w.du;
-            w.v += w.dv;
+        } else {
+            texel = base + (w.v >> 16) * row_bytes + (w.u >> 16) * TexelBytes;
         }
+        w.u += w.du;
+        w.v += w.dv;
         if constexpr (Transparent) {
             if (texel[0] == 0 && (Bytes == 1 || texel[1] == 0) && (Bytes <= 2 || texel[2] == 0)) {
                 if constexpr (Depth) depth += ddepth, ++word;
@@ -176,11 +189,17 @@ void texel_run(const Run& run, const Texels& t, TexelWalk w, uint32_t depth, uin
             ++word;
             if (!shows) continue;
         }
-        if constexpr (Bytes == 4 && std::endian::native == std::endian::little) {
-            // One store of 0x00RRGGBB rather than four byte stores.
-            uint16_t low;
-            std::memcpy(&low, texel, 2);
-            const uint32_t value = low | texel[2] << 16;
+        if constexpr (kWordTexels<Bytes>) {
+            // 0x00RRGGBB in one store rather than four byte stores.
+            uint32_t value;
+            if constexpr (How == Walk::kWords) {
+                std::memcpy(&value, texel, 4);
+                value &= 0xFFFFFF;
+            } else {
+                uint16_t low;
+                std::memcpy(&low, texel, 2);
+                value = low | texel[2] << 16;
+            }
             std::memcpy(p, &value, 4);
         } else {
             std::memcpy(p, texel, TexelBytes);
@@ -194,10 +213,17 @@ void texel_run(const Run& run, const Texels& t, TexelWalk w, uint32_t depth, uin
 template <int Bytes, bool Transparent, bool Depth>
 [[gnu::always_inline]] inline void walk_run(const Run& run, const Texels& t, const TexelWalk& w, uint32_t depth,
                                             uint32_t ddepth) {
-    if (w.inside(t, run.count))
-        texel_run<Bytes, Transparent, Depth, true>(run, t, w, depth, ddepth);
-    else
-        texel_run<Bytes, Transparent, Depth, false>(run, t, w, depth, ddepth);
+    if (!w.inside(t, run.count)) {
+        texel_run<Bytes, Transparent, Depth, Walk::kClamped>(run, t, w, depth, ddepth);
+        return;
+    }
+    if constexpr (kWordTexels<Bytes>) {
+        if (w.clear_of_last_texel(t, run.count)) {
+            texel_run<Bytes, Transparent, Depth, Walk::kWords>(run, t, w, depth, ddepth);
+            return;
+        }
+    }
+    texel_run<Bytes, Transparent, Depth, Walk::kInside>(run, t, w, depth, ddepth);
 }
 
 // Runs f.template operator()<Bytes, Transparent>() for the active depth and transparency setting,
