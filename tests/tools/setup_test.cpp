@@ -454,6 +454,35 @@ TEST_F(Install, FullInstallWithExamplesAndASecondRunAppends) {
     EXPECT_EQ(second.find(';', first.size()), std::string::npos);  // no second header
 }
 
+// Directories typed with "..", ".", forward or doubled separators name the same places in their
+// full form: the files, the log and RootDir all name C:\KTW60 and the directories below it.
+TEST_F(Install, DirectoriesTypedInAnyWindowsFormAreKeptInTheirFullForm) {
+    standin::script_dialog_click(110);
+    standin::script_dialog_click(IDOK);
+    standin::script_dialog_click(IDOK);
+    standin::script_dialog_type(301, "C:\\X\\..\\KTW60\\.");
+    standin::script_dialog_type(302, "C:/KTW60//Include");
+    standin::script_dialog_type(303, "C:\\\\KTW60\\Lib\\.");
+    standin::script_dialog_click(IDOK);
+    standin::script_dialog_click(IDCANCEL);  // no examples
+    answer_ok();
+    EXPECT_EQ(run("/L"), 0);
+    EXPECT_EQ(box_texts(), std::vector<std::string>{kSuccess});
+    EXPECT_EQ(ktsetup::Setup().UtilitiesDir, "C:\\KTW60");
+    EXPECT_EQ(ktsetup::Setup().IncludeDir, "C:\\KTW60\\Include");
+    EXPECT_EQ(ktsetup::Setup().LibraryDir, "C:\\KTW60\\Lib");
+    EXPECT_EQ(standin::registry_string(kKey, "RootDir"), "C:\\KTW60");
+    const fs::path home = root / "C" / "KTW60";
+    EXPECT_EQ(read_bytes(home / "KTWiz.awx"), "wizard");
+    EXPECT_EQ(read_bytes(home / "Include" / "KTWIN.H"), "header");
+    EXPECT_EQ(read_bytes(home / "Lib" / "KTWVC32.LIB"), "vc");
+    EXPECT_FALSE(fs::exists(root / "C" / "X"));
+    const std::string sys = win(root / "system");
+    EXPECT_EQ(read_bytes(home / "UnInstall.log"),
+              header() + "C:\\KTW60\\Include\\KTWIN.H\r\nC:\\KTW60\\KTWiz.awx\r\nC:\\KTW60\\Lib\\KTWVC32.LIB\r\n" + sys +
+                  "\\KTW32.DLL\r\nC:\\KTW60\\Lib\\KTWVC32D.LIB\r\n" + sys + "\\KTW32DD.DLL\r\n");
+}
+
 TEST_F(Install, DelphiUnitsAndWatcomLibrariesAreRenamed) {
     choose(107, {202}, [] { standin::script_dialog_click(IDCANCEL); });
     EXPECT_EQ(run("/L"), 0);
