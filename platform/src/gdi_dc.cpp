@@ -1,7 +1,10 @@
 // GDI: device contexts, device capabilities, object selection and stock objects.
 #include "gdi.h"
+#include "screen.h"
 
 #include <standin.h>
+
+#include <algorithm>
 
 namespace standin {
 
@@ -101,6 +104,44 @@ int WINAPI GetDeviceCaps(HDC hdc, int index) {
         case COLORRES: return palette ? 18 : 24;
         default: return 0;
     }
+}
+
+// What a DC can draw on now, in its own coordinates: a window's client area as far as it lies on
+// the screen, the screen, a memory DC's bitmap, a surface, a printer's page.
+int WINAPI GetClipBox(HDC hdc, LPRECT rect) {
+    enter("GetClipBox");
+    const DeviceContext* dc = find<DeviceContext>(hdc);
+    if (!dc || !rect) return ERROR;
+    const Machine& m = machine();
+    RECT box{0, 0, m.width, m.height};
+    switch (dc->type) {
+        case DeviceContext::Type::Window: {
+            RECT area{};
+            if (!client_on_screen(dc->window, &area)) return ERROR;
+            box = {std::max<LONG>(area.left, 0) - area.left, std::max<LONG>(area.top, 0) - area.top,
+                   std::min<LONG>(area.right, m.width) - area.left, std::min<LONG>(area.bottom, m.height) - area.top};
+            break;
+        }
+        case DeviceContext::Type::Screen: break;
+        case DeviceContext::Type::Memory: {
+            const Bitmap* b = find<Bitmap>(dc->bitmap);
+            box = {0, 0, b ? b->width : 1, b ? b->height : 1};
+            break;
+        }
+        case DeviceContext::Type::Surface: {
+            SurfacePixels p;
+            if (!surface_dc_pixels(*dc, &p)) return ERROR;
+            box = {0, 0, p.width, p.height};
+            break;
+        }
+        case DeviceContext::Type::Printer: box = {0, 0, printer_caps(*dc, HORZRES), printer_caps(*dc, VERTRES)};
+    }
+    if (box.right <= box.left || box.bottom <= box.top) {
+        *rect = RECT{0, 0, 0, 0};
+        return NULLREGION;
+    }
+    *rect = box;
+    return SIMPLEREGION;
 }
 
 HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ object) {
