@@ -91,13 +91,15 @@ int WINAPI GetDeviceCaps(HDC hdc, int index) {
     if (!dc) return 0;
     if (dc->type == DeviceContext::Type::Printer) return printer_caps(*dc, index);
     const Machine& m = machine();
-    bool palette = m.bits <= 8;
+    // Only an 8-bit display has a system palette. A 16-colour display is planar, as the VGA's
+    // driver describes it: 4 planes of 1 bit.
+    const bool palette = m.bits == 8;
     switch (index) {
         case HORZRES: return m.width;
         case VERTRES: return m.height;
-        case BITSPIXEL: return m.bits;
-        case PLANES: return 1;
-        case NUMCOLORS: return palette ? 20 : -1;
+        case BITSPIXEL: return m.bits == 4 ? 1 : m.bits;
+        case PLANES: return m.bits == 4 ? 4 : 1;
+        case NUMCOLORS: return palette ? 20 : m.bits < 8 ? 1 << m.bits : -1;
         case RASTERCAPS: return palette ? RC_PALETTE : 0;
         case SIZEPALETTE: return palette ? 256 : 0;
         case NUMRESERVED: return palette ? 20 : 0;

@@ -242,6 +242,59 @@ TEST_F(Display, ScaledRegionsCutByTheBufferKeepTheWholeRegionsMapping) {
     }
 }
 
+// A display of 4 or 1 bits has fixed colours. The native variant shows 8- and 24-bit buffers there
+// in the nearest of them; DirectDraw has no primary surface on such a display, so the DirectX
+// variant does not start.
+TEST_F(Display, ADisplayOfFewerThan8BitsShowsBuffersInItsFixedColours) {
+    struct Shown {
+        uint32_t rgb, on4, on1;
+    };
+    const Shown table[] = {
+        {0x000000, 0x000000, 0x000000}, {0xFFFFFF, 0xFFFFFF, 0xFFFFFF}, {0x800000, 0x800000, 0x000000},
+        {0xC0C0C0, 0xC0C0C0, 0xFFFFFF}, {0x5555FF, 0x0000FF, 0xFFFFFF}, {0x7F7F7F, 0x808080, 0x000000},
+        {0x00FFFF, 0x00FFFF, 0xFFFFFF}, {0x40C040, 0x00FF00, 0x000000}, {0x203080, 0x000080, 0x000000},
+    };
+    constexpr int n = sizeof table / sizeof table[0];
+    for (int bits : {4, 1})
+        for (int depth : {8, 24}) {
+            SCOPED_TRACE(testing::Message() << "display " << bits << ", buffer " << depth);
+            TearDown();
+            SetUp();
+            standin::set_display(640, 480, bits);
+            if (kDirectX) {
+                EXPECT_EQ(kt_vbinit(), -1);
+                continue;
+            }
+            ASSERT_EQ(kt_vbinit(), 0);
+            EXPECT_EQ(kt_colors(), bits);
+            unsigned char rgb[n * 3];
+            for (int i = 0; i < n; ++i) {
+                rgb[3 * i] = static_cast<unsigned char>(table[i].rgb >> 16);
+                rgb[3 * i + 1] = static_cast<unsigned char>(table[i].rgb >> 8);
+                rgb[3 * i + 2] = static_cast<unsigned char>(table[i].rgb);
+            }
+            palette = kt_logpal(10, n, rgb);
+            kt_realize(palette);
+            kt_vbdepth(depth);
+            const int handle = kt_vballoc(n * 2, 4);
+            ASSERT_GE(handle, 0);
+            ASSERT_EQ(kt_vbopen(handle), 0);
+            for (int i = 0; i < n; ++i) {
+                kt_setcolor(depth == 8 ? 10 + i : kt_maprgb(rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]));
+                kt_rect(2 * i, 2 * i + 1, 0, 3);
+            }
+            kt_vbpaste(0, 2 * n - 1, 0, 3, 5, 9);
+            const std::vector<uint32_t> shown = client();
+            std::vector<uint32_t> want(shown.size(), 0);
+            for (int y = 6; y <= 9; ++y)
+                for (int x = 5; x < 5 + 2 * n; ++x) {
+                    const Shown& t = table[(x - 5) / 2];
+                    want[static_cast<size_t>(y * kClientWidth + x)] = bits == 4 ? t.on4 : t.on1;
+                }
+            EXPECT_EQ(shown, want);
+        }
+}
+
 // Inverted (empty) source or client rectangles, and destinations that the parts cut off would move
 // past 32-bit coordinates, transfer nothing.
 TEST_F(Display, EmptyRegionsAndDestinationsBeyond32BitsTransferNothing) {

@@ -184,6 +184,26 @@ TEST_F(DirectDrawStandIn, ColourKeysCompareOnlyTheColourBits) {
     dst->Release();
 }
 
+// DirectDraw has no surface format for a display of fewer than 8 bits: its primary surface is
+// refused there, and can be made again once the display has 8 bits or more.
+TEST_F(DirectDrawStandIn, NoPrimarySurfaceOnADisplayOfFewerThan8Bits) {
+    ASSERT_EQ(ddraw->SetCooperativeLevel(window, DDSCL_NORMAL), DD_OK);
+    DDSURFACEDESC2 d{};
+    d.dwSize = 124;
+    d.dwFlags = DDSD_CAPS;
+    d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+    for (int bits : {4, 1}) {
+        standin::set_display(640, 480, bits);
+        IDirectDrawSurface7* primary = nullptr;
+        EXPECT_EQ(ddraw->CreateSurface(&d, &primary, nullptr), DDERR_UNSUPPORTEDMODE) << bits;
+        EXPECT_EQ(primary, nullptr);
+    }
+    standin::set_display(640, 480, 8);
+    IDirectDrawSurface7* primary = nullptr;
+    ASSERT_EQ(ddraw->CreateSurface(&d, &primary, nullptr), DD_OK);
+    primary->Release();
+}
+
 TEST_F(DirectDrawStandIn, WindowedPrimaryIsTheScreenClippedToTheWindow) {
     ASSERT_EQ(ddraw->SetCooperativeLevel(window, DDSCL_NORMAL), DD_OK);
     DDSURFACEDESC2 d{};
