@@ -92,14 +92,14 @@ void show_exact_scale(const Region& s, const Region& c, POINT o) {
         auto& desc = surface_desc<G>();
         if (FAILED(as<Surface>(dd.active_surface)->GetSurfaceDesc(&desc))) return;
         const DDPIXELFORMAT format = desc.ddpfPixelFormat;
-        auto& make = surface_desc<G>();
-        make.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH | DDSD_PIXELFORMAT;
-        make.dwWidth = static_cast<DWORD>(e.width());
-        make.dwHeight = static_cast<DWORD>(e.height());
-        make.ddsCaps.dwCaps = dd.memory_caps;
-        make.ddpfPixelFormat = format;
+        surface_desc<G>();  // the same record, cleared for the new surface
+        desc.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH | DDSD_PIXELFORMAT;
+        desc.dwWidth = static_cast<DWORD>(e.width());
+        desc.dwHeight = static_cast<DWORD>(e.height());
+        desc.ddsCaps.dwCaps = dd.memory_caps;
+        desc.ddpfPixelFormat = format;
         Surface* scratch = nullptr;
-        if (FAILED(as<typename G::DirectDraw>(dd.ddraw)->CreateSurface(&make, &scratch, nullptr)) || !scratch) return;
+        if (FAILED(as<typename G::DirectDraw>(dd.ddraw)->CreateSurface(&desc, &scratch, nullptr)) || !scratch) return;
         if (fill_scratch<G>(scratch, plan)) {
             dd.source = RECT{0, 0, static_cast<LONG>(e.width()), static_cast<LONG>(e.height())};
             retry_lost([&] { return blit_to_primary(scratch); });
