@@ -66,7 +66,7 @@ std::string normalized(const std::string& path) {
     }
     std::string full = drive ? path.substr(0, 2) + "\\" : unc ? "\\\\" : "\\";
     for (size_t i = 0; i < kept.size(); ++i) full += (i ? "\\" : "") + kept[i];
-    if (trailing_separator && kept.size() > fixed && full.back() != '\\') full += '\\';
+    if (trailing_separator && kept.size() > fixed) full += '\\';
     return full;
 }
 
