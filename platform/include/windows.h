@@ -503,6 +503,12 @@ BOOL WINAPI DeleteObject(HGDIOBJ object);
 int WINAPI SetStretchBltMode(HDC dc, int mode);
 int WINAPI GetStretchBltMode(HDC dc);
 
+#define ERROR 0
+#define NULLREGION 1
+#define SIMPLEREGION 2
+#define COMPLEXREGION 3
+int WINAPI GetClipBox(HDC dc, LPRECT rect);
+
 typedef struct tagTEXTMETRICA {
     LONG tmHeight;
     LONG tmAscent;

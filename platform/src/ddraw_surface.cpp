@@ -98,6 +98,7 @@ HRESULT create_primary(const Request& r, DWORD level, bool primary_exists, Surfa
     if (r.flags & (DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT)) return DDERR_INVALIDPARAMS;
     if (!level) return DDERR_NOCOOPERATIVELEVELSET;
     if (primary_exists) return DDERR_PRIMARYSURFACEALREADYEXISTS;
+    if (screen().bits < 8) return DDERR_UNSUPPORTEDMODE;  // no surface format for a display below 8 bits
     if ((r.caps & DDSCAPS_VIDEOMEMORY) && dx_settings().refuse_video_primary) return DDERR_OUTOFVIDEOMEMORY;
     bool flip = (r.caps & DDSCAPS_FLIP) != 0;
     DWORD count = (r.flags & DDSD_BACKBUFFERCOUNT) ? r.back_buffers : 0;

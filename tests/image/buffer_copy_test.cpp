@@ -215,16 +215,16 @@ TEST_P(BufferCopy, VbtcopySkipsTheColourKey) {
     EXPECT_EQ(standin::call_count("IDirectDrawSurface::BltFast"), 0);
 }
 
-// Zero pixels are skipped (at 32 bits a pixel whose low 24 bits are zero), by memory and by a blit
-// with a source colour key of 0, which is removed again afterwards.
+// Zero pixels are skipped (at 32 bits a pixel whose low 24 bits are zero, whatever its top byte),
+// by memory and by a blit with a source colour key of 0, which is removed again afterwards.
 TEST_P(BufferCopy, VbtzcopySkipsZeroPixels) {
     const int source = make(24, 16), dest = make(24, 16);
     Picture from = pattern(24, 16, 8);
+    if (bytes() == 4)
+        for (auto& v : from.pixels) v &= 0x00FFFFFF;  // a blit copies the top byte that memory clears
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 24; ++x)
-            if ((x + 2 * y) % 3 == 0) from.at(x, y) = 0;
-    if (bytes() == 4)
-        for (auto& v : from.pixels) v &= 0x00FFFFFF;  // a blit keys the whole pixel
+            if ((x + 2 * y) % 3 == 0) from.at(x, y) = bytes() == 4 && x % 2 ? 0xFF000000 : 0;
     put(source, from);
     const Picture to = pattern(24, 16, 9);
     const Rect r{1, 20, 2, 13};

@@ -154,6 +154,56 @@ TEST_F(DirectDrawStandIn, BltFastSkipsTheSourceColourKey) {
     dst->Release();
 }
 
+// A colour key matches on the pixel format's colour bits alone: the top byte of a 32-bit pixel
+// with 8-bit channels is not part of its colour, whatever it holds in the pixel or in the key.
+TEST_F(DirectDrawStandIn, ColourKeysCompareOnlyTheColourBits) {
+    IDirectDrawSurface7* src = offscreen(4, 1);
+    IDirectDrawSurface7* dst = offscreen(4, 1);
+    const uint32_t pixels[4] = {0xFF000000, 0x00000000, 0x80000001, 0x00010000};
+    for (LONG x = 0; x < 4; ++x) {
+        RECT r{x, 0, x + 1, 1};
+        fill(src, pixels[x], &r);
+    }
+    ASSERT_EQ(read(src), std::vector<uint32_t>(pixels, pixels + 4));
+    DDBLTFX fx{};
+    fx.dwSize = 100;
+    fx.dwROP = SRCCOPY;
+    for (uint32_t key : {0x00000000u, 0xFF000000u}) {
+        SCOPED_TRACE(key);
+        DDCOLORKEY k{key, key};
+        ASSERT_EQ(src->SetColorKey(DDCKEY_SRCBLT, &k), DD_OK);
+        const std::vector<uint32_t> expected = {0x777777, 0x777777, 0x80000001, 0x00010000};
+        fill(dst, 0x777777);
+        ASSERT_EQ(dst->BltFast(0, 0, src, nullptr, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT), DD_OK);
+        EXPECT_EQ(read(dst), expected);
+        fill(dst, 0x777777);
+        ASSERT_EQ(dst->Blt(nullptr, src, nullptr, DDBLT_KEYSRC | DDBLT_ROP | DDBLT_WAIT, &fx), DD_OK);
+        EXPECT_EQ(read(dst), expected);
+    }
+    src->Release();
+    dst->Release();
+}
+
+// DirectDraw has no surface format for a display of fewer than 8 bits: its primary surface is
+// refused there, and can be made again once the display has 8 bits or more.
+TEST_F(DirectDrawStandIn, NoPrimarySurfaceOnADisplayOfFewerThan8Bits) {
+    ASSERT_EQ(ddraw->SetCooperativeLevel(window, DDSCL_NORMAL), DD_OK);
+    DDSURFACEDESC2 d{};
+    d.dwSize = 124;
+    d.dwFlags = DDSD_CAPS;
+    d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+    for (int bits : {4, 1}) {
+        standin::set_display(640, 480, bits);
+        IDirectDrawSurface7* primary = nullptr;
+        EXPECT_EQ(ddraw->CreateSurface(&d, &primary, nullptr), DDERR_UNSUPPORTEDMODE) << bits;
+        EXPECT_EQ(primary, nullptr);
+    }
+    standin::set_display(640, 480, 8);
+    IDirectDrawSurface7* primary = nullptr;
+    ASSERT_EQ(ddraw->CreateSurface(&d, &primary, nullptr), DD_OK);
+    primary->Release();
+}
+
 TEST_F(DirectDrawStandIn, WindowedPrimaryIsTheScreenClippedToTheWindow) {
     ASSERT_EQ(ddraw->SetCooperativeLevel(window, DDSCL_NORMAL), DD_OK);
     DDSURFACEDESC2 d{};
