@@ -1,11 +1,10 @@
-// From samples to buffer pixels: YCbCr to RGB through tables, grey samples, pixel packing for
-// each depth, and the copy of strip rows into the buffer.
+// From samples to buffer pixels: YCbCr to RGB through tables, with each chroma sample repeated
+// across the pixels it covers, and grey samples, packed for each depth straight into buffer rows.
 #include "jpeg_decode.h"
 
 #include "../core/pixels.h"
 
 #include <array>
-#include <cstring>
 
 namespace kt::jpeg {
 
@@ -38,47 +37,102 @@ const std::array<int32_t, 256> cb_to_blue = chroma_table(177200);
 
 PixelFormat pixel_format() {
     const int bytes = bytes_per_pixel();
-    return {bytes, bytes == 2 ? 2 : 3, bytes == 2 && layout_is_555()};
+    return {bytes, bytes == 2 && layout_is_555()};
 }
 
-// In place: each packed pixel is no longer than the three samples it comes from, so the write
-// position never passes the read position.
-void convert_colour(const PixelFormat& format, unsigned char* strip, int64_t count) {
-    const unsigned char* from = strip;
-    unsigned char* to = strip;
-    for (int64_t i = 0; i < count; ++i, from += 3) {
-        const int32_t y = from[0], cb = from[1], cr = from[2];
-        const uint8_t r = clamp255(y + cr_to_red[cr]);
-        const uint8_t g = clamp255(y - cb_to_green[cb] - cr_to_green[cr]);
-        const uint8_t b = clamp255(y + cb_to_blue[cb]);
-        if (format.strip_bytes == 2) {
-            store16(to, pack16(format.layout555, r, g, b));
-            to += 2;
-        } else {
-            to[0] = b, to[1] = g, to[2] = r;
-            to += 3;
-        }
-    }
+namespace {
+
+// Pixel stores for each depth, from clamped R, G, B. At 32 bits only B, G, R are written; the fourth
+// byte of each pixel keeps its value.
+struct Store565 {
+    static constexpr int bytes = 2;
+    static void put(unsigned char* p, uint8_t r, uint8_t g, uint8_t b) { store16(p, pack16(false, r, g, b)); }
+};
+struct Store555 {
+    static constexpr int bytes = 2;
+    static void put(unsigned char* p, uint8_t r, uint8_t g, uint8_t b) { store16(p, pack16(true, r, g, b)); }
+};
+struct Store24 {
+    static constexpr int bytes = 3;
+    static void put(unsigned char* p, uint8_t r, uint8_t g, uint8_t b) { p[0] = b, p[1] = g, p[2] = r; }
+};
+struct Store32 {
+    static constexpr int bytes = 4;
+    static void put(unsigned char* p, uint8_t r, uint8_t g, uint8_t b) { p[0] = b, p[1] = g, p[2] = r; }
+};
+
+// What a pair of chroma samples adds to luma: B = Y + blue, R = Y + red, G = Y - green.
+struct ChromaTerms {
+    int32_t red, green, blue;
+};
+inline ChromaTerms terms(uint8_t cb, uint8_t cr) {
+    return {cr_to_red[cr], cb_to_green[cb] + cr_to_green[cr], cb_to_blue[cb]};
 }
 
-void write_grey_block(const PixelFormat& format, const uint8_t samples[64], unsigned char* block, int64_t stride) {
-    for (int row = 0; row < 8; ++row, block += stride) {
-        const uint8_t* s = samples + row * 8;
-        if (format.strip_bytes == 2) {
-            for (int i = 0; i < 8; ++i) store16(block + 2 * i, pack16(format.layout555, s[i], s[i], s[i]));
-        } else {
-            for (int i = 0; i < 8; ++i) std::memset(block + 3 * i, s[i], 3);
-        }
-    }
+template <class Store>
+inline void put_pixel(unsigned char* p, int32_t y, const ChromaTerms& t) {
+    Store::put(p, clamp255(y + t.red), clamp255(y - t.green), clamp255(y + t.blue));
 }
 
-// At 32 bits only B, G, R are written; the fourth byte of each pixel keeps its value.
-void copy_row(const PixelFormat& format, const unsigned char* strip, unsigned char* row, int64_t count) {
-    if (format.buffer_bytes != 4) {
-        std::memcpy(row, strip, static_cast<size_t>(count) * format.buffer_bytes);
+template <class Store>
+void colour_row(const uint8_t* luma, const ChromaRows& chroma, int64_t first, int64_t count, unsigned char* out) {
+    const uint8_t* y = luma + first;
+    if (chroma.cb_repeat == 1 && chroma.cr_repeat == 1) {
+        const uint8_t* cb = chroma.cb + first;
+        const uint8_t* cr = chroma.cr + first;
+        for (int64_t i = 0; i < count; ++i, out += Store::bytes) put_pixel<Store>(out, y[i], terms(cb[i], cr[i]));
         return;
     }
-    for (int64_t i = 0; i < count; ++i, strip += 3, row += 4) std::memcpy(row, strip, 3);
+    if (chroma.cb_repeat == 2 && chroma.cr_repeat == 2) {
+        // Pixel first + i takes chroma sample (first + i) / 2.
+        const uint8_t* cb = chroma.cb + first / 2;
+        const uint8_t* cr = chroma.cr + first / 2;
+        int64_t i = 0;
+        if (first % 2 != 0 && count > 0) {
+            put_pixel<Store>(out, y[0], terms(cb[0], cr[0]));
+            out += Store::bytes;
+            ++cb, ++cr, i = 1;
+        }
+        for (; i + 1 < count; i += 2, ++cb, ++cr, out += 2 * Store::bytes) {
+            const ChromaTerms t = terms(*cb, *cr);
+            put_pixel<Store>(out, y[i], t);
+            put_pixel<Store>(out + Store::bytes, y[i + 1], t);
+        }
+        if (i < count) put_pixel<Store>(out, y[i], terms(*cb, *cr));
+        return;
+    }
+    for (int64_t i = 0; i < count; ++i, out += Store::bytes) {
+        const int64_t x = first + i;
+        put_pixel<Store>(out, y[i], terms(chroma.cb[x / chroma.cb_repeat], chroma.cr[x / chroma.cr_repeat]));
+    }
+}
+
+template <class Store>
+void grey_row(const uint8_t* samples, int64_t count, unsigned char* out) {
+    for (int64_t i = 0; i < count; ++i, out += Store::bytes) Store::put(out, samples[i], samples[i], samples[i]);
+}
+
+}  // namespace
+
+void write_colour_row(const PixelFormat& format, const uint8_t* luma, const ChromaRows& chroma, int64_t first,
+                      int64_t count, unsigned char* row) {
+    switch (format.buffer_bytes) {
+        case 2:
+            if (format.layout555) return colour_row<Store555>(luma, chroma, first, count, row);
+            return colour_row<Store565>(luma, chroma, first, count, row);
+        case 3: return colour_row<Store24>(luma, chroma, first, count, row);
+        default: return colour_row<Store32>(luma, chroma, first, count, row);
+    }
+}
+
+void write_grey_row(const PixelFormat& format, const uint8_t* samples, int64_t count, unsigned char* row) {
+    switch (format.buffer_bytes) {
+        case 2:
+            if (format.layout555) return grey_row<Store555>(samples, count, row);
+            return grey_row<Store565>(samples, count, row);
+        case 3: return grey_row<Store24>(samples, count, row);
+        default: return grey_row<Store32>(samples, count, row);
+    }
 }
 
 }  // namespace kt::jpeg

@@ -2,46 +2,41 @@
 // columns first with 2 extra bits of precision kept between the passes.
 #include "jpeg_decode.h"
 
+#include <cstring>
+
 namespace kt::jpeg {
 
 namespace {
 
-// The constants are the real factors times 2^13, rounded.
-constexpr int64_t k0_541196100 = 4433;
-constexpr int64_t k1_847759065 = 15137;
-constexpr int64_t k0_765366865 = 6270;
-constexpr int64_t k1_175875602 = 9633;
-constexpr int64_t k0_298631336 = 2446;
-constexpr int64_t k2_053119869 = 16819;
-constexpr int64_t k3_072711026 = 25172;
-constexpr int64_t k1_501321110 = 12299;
-constexpr int64_t k0_899976223 = 7373;
-constexpr int64_t k2_562915447 = 20995;
-constexpr int64_t k1_961570560 = 16069;
-constexpr int64_t k0_390180644 = 3196;
+// One 8-point transform, outputs scaled by 2^13, in T's arithmetic: 32-bit unsigned where only the
+// low bits of the result are kept (they are the same whatever the width), 64-bit signed where the
+// whole value counts, so that coefficients no encoder would write cannot overflow.
+template <class T>
+inline void transform(const T r[8], T out[8]) {
+    // The real factors times 2^13, rounded.
+    constexpr T k0_541196100 = 4433, k1_847759065 = 15137, k0_765366865 = 6270, k1_175875602 = 9633;
+    constexpr T k0_298631336 = 2446, k2_053119869 = 16819, k3_072711026 = 25172, k1_501321110 = 12299;
+    constexpr T k0_899976223 = 7373, k2_562915447 = 20995, k1_961570560 = 16069, k0_390180644 = 3196;
 
-// One 8-point transform, outputs scaled by 2^13. Wide arithmetic keeps coefficients that no encoder
-// would write from overflowing; on real data the results equal the 32-bit ones.
-void transform(const int64_t r[8], int64_t out[8]) {
-    int64_t z1 = (r[2] + r[6]) * k0_541196100;
-    const int64_t t2 = z1 - r[6] * k1_847759065;
-    const int64_t t3 = z1 + r[2] * k0_765366865;
-    const int64_t t0 = (r[0] + r[4]) * 8192;
-    const int64_t t1 = (r[0] - r[4]) * 8192;
-    const int64_t t10 = t0 + t3, t13 = t0 - t3, t11 = t1 + t2, t12 = t1 - t2;
+    T z1 = (r[2] + r[6]) * k0_541196100;
+    const T t2 = z1 - r[6] * k1_847759065;
+    const T t3 = z1 + r[2] * k0_765366865;
+    const T t0 = (r[0] + r[4]) * 8192;
+    const T t1 = (r[0] - r[4]) * 8192;
+    const T t10 = t0 + t3, t13 = t0 - t3, t11 = t1 + t2, t12 = t1 - t2;
 
-    int64_t o7 = r[7], o5 = r[5], o3 = r[3], o1 = r[1];
+    T o7 = r[7], o5 = r[5], o3 = r[3], o1 = r[1];
     z1 = o7 + o1;
-    int64_t z2 = o5 + o3, z3 = o7 + o3, z4 = o5 + o1;
-    const int64_t z5 = (z3 + z4) * k1_175875602;
+    T z2 = o5 + o3, z3 = o7 + o3, z4 = o5 + o1;
+    const T z5 = (z3 + z4) * k1_175875602;
     o7 *= k0_298631336;
     o5 *= k2_053119869;
     o3 *= k3_072711026;
     o1 *= k1_501321110;
-    z1 *= -k0_899976223;
-    z2 *= -k2_562915447;
-    z3 = z3 * -k1_961570560 + z5;
-    z4 = z4 * -k0_390180644 + z5;
+    z1 *= T(0) - k0_899976223;
+    z2 *= T(0) - k2_562915447;
+    z3 = z3 * (T(0) - k1_961570560) + z5;
+    z4 = z4 * (T(0) - k0_390180644) + z5;
     o7 += z1 + z3;
     o5 += z2 + z4;
     o3 += z2 + z3;
@@ -53,16 +48,32 @@ void transform(const int64_t r[8], int64_t out[8]) {
     out[3] = t13 + o7, out[4] = t13 - o7;
 }
 
-// x / 2^shift rounded, kept as the 16-bit workspace holds it.
-int16_t descale16(int64_t x, int shift) {
-    return static_cast<int16_t>(static_cast<uint16_t>((x + (int64_t{1} << (shift - 1))) >> shift));
+// x / 2^11 rounded, kept as the 16-bit workspace holds it: bits 11 to 26 of x + 1024.
+inline int16_t descale_pass1(uint32_t x) { return static_cast<int16_t>(static_cast<uint16_t>((x + 1024u) >> 11)); }
+
+// The sample of a second-pass output: x / 2^18 rounded, plus 128, clamped.
+inline uint8_t sample_of(int64_t x) {
+    const int64_t v = ((x + 131072) >> 18) + 128;
+    return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+
+// The sample of a second-pass row whose entries but the first are 0: every output is w x 2^13, so
+// (w x 2^13 + 2^17) >> 18 is (w + 16) >> 5.
+inline uint8_t flat_sample(int32_t w) {
+    const int32_t v = ((w + 16) >> 5) + 128;
+    return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
 }
 
 }  // namespace
 
-void inverse_dct(const int16_t coefficients[64], uint8_t samples[64]) {
+void inverse_dct(const int16_t coefficients[64], bool flat, uint8_t* samples, int64_t stride) {
+    if (flat) {
+        // Every column is flat with the DC term in column 0 alone, so every row is too.
+        const uint8_t s = flat_sample(static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(coefficients[0]) << 2)));
+        for (int row = 0; row < 8; ++row) std::memset(samples + row * stride, s, 8);
+        return;
+    }
     int16_t workspace[64];
-    int64_t in[8], out[8];
     for (int col = 0; col < 8; ++col) {
         const int16_t* c = coefficients + col;
         if ((c[8] | c[16] | c[24] | c[32] | c[40] | c[48] | c[56]) == 0) {
@@ -71,17 +82,21 @@ void inverse_dct(const int16_t coefficients[64], uint8_t samples[64]) {
             for (int row = 0; row < 8; ++row) workspace[row * 8 + col] = dc;
             continue;
         }
-        for (int row = 0; row < 8; ++row) in[row] = c[row * 8];
+        uint32_t in[8], out[8];
+        for (int row = 0; row < 8; ++row) in[row] = static_cast<uint32_t>(static_cast<int32_t>(c[row * 8]));
         transform(in, out);
-        for (int row = 0; row < 8; ++row) workspace[row * 8 + col] = descale16(out[row], 11);
+        for (int row = 0; row < 8; ++row) workspace[row * 8 + col] = descale_pass1(out[row]);
     }
-    for (int row = 0; row < 8; ++row) {
-        for (int i = 0; i < 8; ++i) in[i] = workspace[row * 8 + i];
-        transform(in, out);
-        for (int i = 0; i < 8; ++i) {
-            const int64_t v = ((out[i] + 131072) >> 18) + 128;
-            samples[row * 8 + i] = static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+    for (int row = 0; row < 8; ++row, samples += stride) {
+        const int16_t* w = workspace + row * 8;
+        if ((w[1] | w[2] | w[3] | w[4] | w[5] | w[6] | w[7]) == 0) {
+            std::memset(samples, flat_sample(w[0]), 8);
+            continue;
         }
+        int64_t in[8], out[8];
+        for (int i = 0; i < 8; ++i) in[i] = w[i];
+        transform(in, out);
+        for (int i = 0; i < 8; ++i) samples[i] = sample_of(out[i]);
     }
 }
 
