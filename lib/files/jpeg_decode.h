@@ -136,12 +136,16 @@ constexpr int kLookaheadBits = 10;
 
 // For every pattern of the next kLookaheadBits bits, what the bit-serial search against
 // mincode/maxcode/valptr would find: the code's length (0 when the code is longer than the
-// pattern) and its symbol, or kNoSymbol when the code matches no entry. Derived from a slot's
-// tables when a scan starts.
+// pattern) and its symbol, or kNoSymbol when the code matches no entry. For AC coefficients whose
+// code and value bits both lie in the pattern, `coefficient` holds the whole step: the value
+// (extended, before dequantising) in the high 16 bits, the zero run in bits 8 to 11 and the bits
+// taken in the low byte; 0 where there is no such step. Derived from a slot's tables when a scan
+// starts.
 constexpr uint16_t kNoSymbol = 0x100;
 struct HuffmanLookup {
     uint8_t length[1 << kLookaheadBits];
     uint16_t symbol[1 << kLookaheadBits];
+    int32_t coefficient[1 << kLookaheadBits];
 };
 void build_lookup(const HuffmanTable& table, HuffmanLookup& lookup);
 

@@ -5,6 +5,8 @@
 #include "../core/pixels.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 
 namespace kt::jpeg {
 
@@ -16,7 +18,17 @@ constexpr std::array<int32_t, 256> chroma_table(int32_t factor) {
     for (int v = 0; v < 256; ++v) t[v] = (factor * (v - 128) + 50000) / 100000;
     return t;
 }
-inline uint8_t clamp255(int32_t v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
+
+// Y plus or minus a chroma term lies within -256 to 767 (the tables reach -226 and 226 at most):
+// clamped to 0..255 by look-up, which keeps the pixel loops free of branches.
+constexpr int kClampOffset = 256;
+constexpr std::array<uint8_t, 1024> clamp_table() {
+    std::array<uint8_t, 1024> t{};
+    for (int i = 0; i < 1024; ++i) t[i] = static_cast<uint8_t>(i < kClampOffset ? 0 : i > kClampOffset + 255 ? 255 : i - kClampOffset);
+    return t;
+}
+constexpr std::array<uint8_t, 1024> kClamp = clamp_table();
+inline uint8_t clamp255(int32_t v) { return kClamp[static_cast<size_t>(v + kClampOffset)]; }
 
 inline uint16_t pack16(bool layout555, uint8_t r, uint8_t g, uint8_t b) {
     if (layout555) return static_cast<uint16_t>((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
@@ -58,7 +70,17 @@ struct Store24 {
 };
 struct Store32 {
     static constexpr int bytes = 4;
-    static void put(unsigned char* p, uint8_t r, uint8_t g, uint8_t b) { p[0] = b, p[1] = g, p[2] = r; }
+    static void put(unsigned char* p, uint8_t r, uint8_t g, uint8_t b) {
+        if constexpr (std::endian::native == std::endian::little) {
+            // One read and one write of the whole pixel rather than three byte writes.
+            uint32_t pixel;
+            std::memcpy(&pixel, p, 4);
+            pixel = (pixel & 0xFF000000u) | uint32_t{r} << 16 | uint32_t{g} << 8 | b;
+            std::memcpy(p, &pixel, 4);
+        } else {
+            p[0] = b, p[1] = g, p[2] = r;
+        }
+    }
 };
 
 // What a pair of chroma samples adds to luma: B = Y + blue, R = Y + red, G = Y - green.

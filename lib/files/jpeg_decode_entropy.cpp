@@ -75,6 +75,17 @@ void build_lookup(const HuffmanTable& table, HuffmanLookup& lookup) {
         }
         lookup.length[pattern] = length;
         lookup.symbol[pattern] = symbol;
+
+        // A coefficient step: a symbol with a value (not an end of block, which has none, nor a run
+        // of 16 zeros) whose value bits follow the code inside the pattern.
+        const int size = symbol & 0x0F;
+        int32_t step = 0;
+        if (length > 0 && symbol != kNoSymbol && size > 0 && length + size <= kLookaheadBits) {
+            const int32_t bits = static_cast<int32_t>((pattern >> (kLookaheadBits - length - size)) & ((1u << size) - 1));
+            const int32_t value = extend(bits, size);
+            step = static_cast<int32_t>(static_cast<uint32_t>(value) << 16 | uint32_t(symbol >> 4) << 8 | uint32_t(length + size));
+        }
+        lookup.coefficient[pattern] = step;
     }
 }
 
@@ -94,6 +105,21 @@ int decode_block(BitInput& bits, const HuffmanLookup lookups[4], Component& comp
     const HuffmanLookup& ac_lookup = lookups[component.ac_slot];
     int stored = 0;  // the OR of the AC coefficients stored
     for (int k = 1; k < 64;) {
+        if (bits.count < kLookaheadBits) bits.fill();
+        if (bits.count >= kLookaheadBits || bits.exhausted) {
+            const int32_t step = ac_lookup.coefficient[bits.peek(kLookaheadBits)];
+            if (step != 0) {
+                bits.take(step & 0xFF);
+                k += (step >> 8) & 0x0F;
+                if (k > 63) return -1;
+                const int natural = zigzag[k];
+                const int16_t value = dequantise(step >> 16, quant[natural]);
+                coefficients[natural] = value;
+                stored |= value;
+                ++k;
+                continue;
+            }
+        }
         const int symbol = decode_symbol(bits, ac, ac_lookup);
         if (symbol < 0) return -1;
         if (symbol == 0x00) break;
