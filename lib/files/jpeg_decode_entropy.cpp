@@ -104,22 +104,33 @@ int decode_block(BitInput& bits, const HuffmanLookup lookups[4], Component& comp
     const HuffmanTable& ac = tables.huffman[component.ac_slot];
     const HuffmanLookup& ac_lookup = lookups[component.ac_slot];
     int stored = 0;  // the OR of the AC coefficients stored
-    for (int k = 1; k < 64;) {
+    int k = 1;
+    while (k < 64) {
         if (bits.count < kLookaheadBits) bits.fill();
-        if (bits.count >= kLookaheadBits || bits.exhausted) {
-            const int32_t step = ac_lookup.coefficient[bits.peek(kLookaheadBits)];
-            if (step != 0) {
-                bits.take(step & 0xFF);
+        if (bits.count >= kLookaheadBits) {
+            // As many coefficient steps as the window holds, with the window in registers.
+            uint64_t window = bits.window;
+            int count = bits.count;
+            int32_t step = 0;
+            while (count >= kLookaheadBits && (step = ac_lookup.coefficient[window >> (64 - kLookaheadBits)]) != 0) {
+                const int taken = step & 0xFF;  // at most kLookaheadBits: never past the window
+                window <<= taken;
+                count -= taken;
                 k += (step >> 8) & 0x0F;
                 if (k > 63) return -1;
                 const int natural = zigzag[k];
                 const int16_t value = dequantise(step >> 16, quant[natural]);
                 coefficients[natural] = value;
                 stored |= value;
-                ++k;
-                continue;
+                if (++k == 64) break;
             }
+            bits.window = window;
+            bits.count = count;
+            if (k == 64) break;
+            if (step != 0) continue;  // the window ran low: top it up
         }
+        // A symbol the steps do not cover: an end of block, a run of 16 zeros, a code or value
+        // longer than the look-up, a code matching nothing, or bits next to a marker or the end.
         const int symbol = decode_symbol(bits, ac, ac_lookup);
         if (symbol < 0) return -1;
         if (symbol == 0x00) break;

@@ -10,9 +10,12 @@ namespace {
 
 // One 8-point transform, outputs scaled by 2^13, in T's arithmetic: 32-bit unsigned where only the
 // low bits of the result are kept (they are the same whatever the width), 64-bit signed where the
-// whole value counts, so that coefficients no encoder would write cannot overflow.
-template <class T>
-inline void transform(const T r[8], T out[8]) {
+// whole value counts, so that coefficients no encoder would write cannot overflow. Inputs from
+// `used` on are known to be 0; leaving out their terms changes no result.
+template <int used, class T>
+inline void transform(const T in[8], T out[8]) {
+    const T r[8] = {in[0], in[1], in[2], in[3], used > 4 ? in[4] : 0, used > 4 ? in[5] : 0,
+                    used > 4 ? in[6] : 0, used > 4 ? in[7] : 0};
     // The real factors times 2^13, rounded.
     constexpr T k0_541196100 = 4433, k1_847759065 = 15137, k0_765366865 = 6270, k1_175875602 = 9633;
     constexpr T k0_298631336 = 2446, k2_053119869 = 16819, k3_072711026 = 25172, k1_501321110 = 12299;
@@ -73,10 +76,22 @@ void inverse_dct(const int16_t coefficients[64], bool flat, uint8_t* samples, in
         for (int row = 0; row < 8; ++row) std::memset(samples + row * stride, s, 8);
         return;
     }
+    // Which inputs of each pass can be non-zero: sparse blocks, common in chroma and smooth areas,
+    // take the shorter transforms.
+    int16_t low_rows[8], high_rows[8];  // per column: the OR of rows 1 to 3, and of rows 4 to 7
+    for (int col = 0; col < 8; ++col) {
+        const int16_t* c = coefficients + col;
+        low_rows[col] = static_cast<int16_t>(c[8] | c[16] | c[24]);
+        high_rows[col] = static_cast<int16_t>(c[32] | c[40] | c[48] | c[56]);
+    }
+    int high = 0, right = 0;
+    for (int col = 0; col < 8; ++col) high |= high_rows[col];
+    for (int col = 4; col < 8; ++col) right |= coefficients[col] | low_rows[col] | high_rows[col];
+
     int16_t workspace[64];
     for (int col = 0; col < 8; ++col) {
         const int16_t* c = coefficients + col;
-        if ((c[8] | c[16] | c[24] | c[32] | c[40] | c[48] | c[56]) == 0) {
+        if ((low_rows[col] | high_rows[col]) == 0) {
             // Only the DC term: the column is flat.
             const auto dc = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(c[0]) << 2));
             for (int row = 0; row < 8; ++row) workspace[row * 8 + col] = dc;
@@ -84,7 +99,8 @@ void inverse_dct(const int16_t coefficients[64], bool flat, uint8_t* samples, in
         }
         uint32_t in[8], out[8];
         for (int row = 0; row < 8; ++row) in[row] = static_cast<uint32_t>(static_cast<int32_t>(c[row * 8]));
-        transform(in, out);
+        if (high != 0) transform<8>(in, out);
+        else transform<4>(in, out);
         for (int row = 0; row < 8; ++row) workspace[row * 8 + col] = descale_pass1(out[row]);
     }
     for (int row = 0; row < 8; ++row, samples += stride) {
@@ -95,7 +111,8 @@ void inverse_dct(const int16_t coefficients[64], bool flat, uint8_t* samples, in
         }
         int64_t in[8], out[8];
         for (int i = 0; i < 8; ++i) in[i] = w[i];
-        transform(in, out);
+        if (right != 0) transform<8>(in, out);
+        else transform<4>(in, out);
         for (int i = 0; i < 8; ++i) samples[i] = sample_of(out[i]);
     }
 }
