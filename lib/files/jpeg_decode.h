@@ -77,22 +77,27 @@ struct BitInput {
 
     // Tops the window up to at least 57 bits, short of a marker or the end of the data.
     void fill() {
-        while (count <= 56 && !at_marker && !exhausted) {
-            int b = in.next();
+        if (at_marker || exhausted) return;
+        uint64_t bits = window;  // kept in registers while the bytes come in
+        int bit_count = count;
+        while (bit_count <= 56) {
+            const int b = in.next();
             if (b == 0xFF) {
                 const int code = in.next();
                 if (code != 0) {
                     if (code < 0) exhausted = true;
                     else at_marker = true;  // restarts and stray markers alike
-                    return;
+                    break;
                 }
             } else if (b < 0) {
                 exhausted = true;
-                return;
+                break;
             }
-            window |= uint64_t(static_cast<uint8_t>(b)) << (56 - count);
-            count += 8;
+            bits |= uint64_t(static_cast<uint8_t>(b)) << (56 - bit_count);
+            bit_count += 8;
         }
+        window = bits;
+        count = bit_count;
     }
     // Makes n bits (at most 57) ready to be taken, passing markers: only for bits that will be taken.
     void need(int n) {

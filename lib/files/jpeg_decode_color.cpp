@@ -4,6 +4,7 @@
 
 #include "../core/pixels.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -19,16 +20,15 @@ constexpr std::array<int32_t, 256> chroma_table(int32_t factor) {
     return t;
 }
 
-// Y plus or minus a chroma term lies within -256 to 767 (the tables reach -226 and 226 at most):
-// clamped to 0..255 by look-up, which keeps the pixel loops free of branches.
+// Y plus or minus a chroma term lies within -256 to 767 (no term passes 226 either way): clamped to
+// 0..255 by look-up at index value + kClampOffset, which keeps the pixel loops free of branches.
 constexpr int kClampOffset = 256;
 constexpr std::array<uint8_t, 1024> clamp_table() {
     std::array<uint8_t, 1024> t{};
-    for (int i = 0; i < 1024; ++i) t[i] = static_cast<uint8_t>(i < kClampOffset ? 0 : i > kClampOffset + 255 ? 255 : i - kClampOffset);
+    for (int i = 0; i < 1024; ++i) t[i] = static_cast<uint8_t>(std::clamp(i - kClampOffset, 0, 255));
     return t;
 }
 constexpr std::array<uint8_t, 1024> kClamp = clamp_table();
-inline uint8_t clamp255(int32_t v) { return kClamp[static_cast<size_t>(v + kClampOffset)]; }
 
 inline uint16_t pack16(bool layout555, uint8_t r, uint8_t g, uint8_t b) {
     if (layout555) return static_cast<uint16_t>((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
@@ -42,10 +42,12 @@ inline void store16(unsigned char* p, uint16_t v) {
 
 }  // namespace
 
-const std::array<int32_t, 256> cr_to_red = chroma_table(140200);
-const std::array<int32_t, 256> cb_to_green = chroma_table(34414);
-const std::array<int32_t, 256> cr_to_green = chroma_table(71414);
-const std::array<int32_t, 256> cb_to_blue = chroma_table(177200);
+// Factors in units of 10^-5.
+constexpr int32_t kCrToRed = 140200, kCbToGreen = 34414, kCrToGreen = 71414, kCbToBlue = 177200;
+const std::array<int32_t, 256> cr_to_red = chroma_table(kCrToRed);
+const std::array<int32_t, 256> cb_to_green = chroma_table(kCbToGreen);
+const std::array<int32_t, 256> cr_to_green = chroma_table(kCrToGreen);
+const std::array<int32_t, 256> cb_to_blue = chroma_table(kCbToBlue);
 
 PixelFormat pixel_format() {
     const int bytes = bytes_per_pixel();
@@ -83,17 +85,32 @@ struct Store32 {
     }
 };
 
-// What a pair of chroma samples adds to luma: B = Y + blue, R = Y + red, G = Y - green.
+// The chroma tables moved into the clamp table's index range, so that Y plus a term indexes it
+// directly: R = clamp[Y + red[Cr]], G = clamp[Y + green_cb[Cb] + green_cr[Cr]], B = clamp[Y +
+// blue[Cb]]. Green subtracts its terms, which the two green tables hold negated.
+using IndexTable = std::array<uint32_t, 256>;
+constexpr IndexTable index_table(int32_t factor, int32_t sign, int32_t offset) {
+    const std::array<int32_t, 256> terms = chroma_table(factor);
+    IndexTable t{};
+    for (int v = 0; v < 256; ++v) t[v] = static_cast<uint32_t>(offset + sign * terms[v]);
+    return t;
+}
+constexpr IndexTable red_index = index_table(kCrToRed, 1, kClampOffset);
+constexpr IndexTable blue_index = index_table(kCbToBlue, 1, kClampOffset);
+constexpr IndexTable green_cb_index = index_table(kCbToGreen, -1, kClampOffset / 2);
+constexpr IndexTable green_cr_index = index_table(kCrToGreen, -1, kClampOffset / 2);
+
+// What a pair of chroma samples adds to luma, as clamp table indices less Y.
 struct ChromaTerms {
-    int32_t red, green, blue;
+    uint32_t red, green, blue;
 };
 inline ChromaTerms terms(uint8_t cb, uint8_t cr) {
-    return {cr_to_red[cr], cb_to_green[cb] + cr_to_green[cr], cb_to_blue[cb]};
+    return {red_index[cr], green_cb_index[cb] + green_cr_index[cr], blue_index[cb]};
 }
 
 template <class Store>
-inline void put_pixel(unsigned char* p, int32_t y, const ChromaTerms& t) {
-    Store::put(p, clamp255(y + t.red), clamp255(y - t.green), clamp255(y + t.blue));
+inline void put_pixel(unsigned char* p, uint32_t y, const ChromaTerms& t) {
+    Store::put(p, kClamp[y + t.red], kClamp[y + t.green], kClamp[y + t.blue]);
 }
 
 template <class Store>

@@ -54,10 +54,18 @@ inline void transform(const T in[8], T out[8]) {
 // x / 2^11 rounded, kept as the 16-bit workspace holds it: bits 11 to 26 of x + 1024.
 inline int16_t descale_pass1(uint32_t x) { return static_cast<int16_t>(static_cast<uint16_t>((x + 1024u) >> 11)); }
 
-// The sample of a second-pass output: x / 2^18 rounded, plus 128, clamped.
-inline uint8_t sample_of(int64_t x) {
-    const int64_t v = ((x + 131072) >> 18) + 128;
-    return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+// The samples of a second-pass row: each output / 2^18 rounded, plus 128, clamped to 0..255. Rows
+// of real pictures rarely need the clamp, so it is applied only to rows that do.
+inline void store_samples(const int64_t out[8], uint8_t samples[8]) {
+    int64_t v[8];
+    uint64_t outside = 0;  // has bits above the low 8 when some value is not a sample
+    for (int i = 0; i < 8; ++i) {
+        v[i] = ((out[i] + 131072) >> 18) + 128;
+        outside |= static_cast<uint64_t>(v[i]);
+    }
+    if (outside > 255)
+        for (int64_t& x : v) x = x < 0 ? 0 : x > 255 ? 255 : x;
+    for (int i = 0; i < 8; ++i) samples[i] = static_cast<uint8_t>(v[i]);
 }
 
 // The sample of a second-pass row whose entries but the first are 0: every output is w x 2^13, so
@@ -113,7 +121,7 @@ void inverse_dct(const int16_t coefficients[64], bool flat, uint8_t* samples, in
         for (int i = 0; i < 8; ++i) in[i] = w[i];
         if (right != 0) transform<8>(in, out);
         else transform<4>(in, out);
-        for (int i = 0; i < 8; ++i) samples[i] = sample_of(out[i]);
+        store_samples(out, samples);
     }
 }
 
