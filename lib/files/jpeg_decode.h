@@ -141,18 +141,21 @@ constexpr int kLookaheadBits = 10;
 
 // For every pattern of the next kLookaheadBits bits, what the bit-serial search against
 // mincode/maxcode/valptr would find: the code's length (0 when the code is longer than the
-// pattern) and its symbol, or kNoSymbol when the code matches no entry. For AC coefficients whose
-// code and value bits both lie in the pattern, `coefficient` holds the whole step: the value
-// (extended, before dequantising) in the high 16 bits, the zero run in bits 8 to 11 and the bits
-// taken in the low byte; 0 where there is no such step. Derived from a slot's tables when a scan
-// starts.
+// pattern) and its symbol, or kNoSymbol when the code matches no entry. `step` holds the whole
+// decoding step where the code and the value bits after it both lie in the pattern: the value
+// (extended, before dequantising) in the high 16 bits, the zero run before it in bits 8 to 11 (AC
+// only), kEndOfBlock or kSixteenZeros for those AC symbols, and the bits taken in the low byte; 0
+// where there is no such step. Slots 0 and 1 hold DC tables, 2 and 3 AC tables. Derived from a
+// slot's tables when a scan starts.
 constexpr uint16_t kNoSymbol = 0x100;
+constexpr int32_t kEndOfBlock = 0x1000;
+constexpr int32_t kSixteenZeros = 0x2000;
 struct HuffmanLookup {
     uint8_t length[1 << kLookaheadBits];
     uint16_t symbol[1 << kLookaheadBits];
-    int32_t coefficient[1 << kLookaheadBits];
+    int32_t step[1 << kLookaheadBits];
 };
-void build_lookup(const HuffmanTable& table, HuffmanLookup& lookup);
+void build_lookup(const HuffmanTable& table, bool ac, HuffmanLookup& lookup);
 
 // Decodes one block of the component into natural-order coefficients, dequantised. Returns -1 when
 // the data cannot be a baseline block (a code matching no table entry, a difference too large, or a

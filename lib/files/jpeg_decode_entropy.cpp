@@ -59,7 +59,7 @@ inline int16_t dequantise(int32_t value, uint8_t quant) {
 
 // Each pattern is run through the bit-serial search of decode_symbol's fallback, so that the table
 // finds what the search finds for any table a file can hold, overfull or never filled ones included.
-void build_lookup(const HuffmanTable& table, HuffmanLookup& lookup) {
+void build_lookup(const HuffmanTable& table, bool ac, HuffmanLookup& lookup) {
     for (uint32_t pattern = 0; pattern < (1u << kLookaheadBits); ++pattern) {
         uint8_t length = 0;
         uint16_t symbol = kNoSymbol;
@@ -76,26 +76,66 @@ void build_lookup(const HuffmanTable& table, HuffmanLookup& lookup) {
         lookup.length[pattern] = length;
         lookup.symbol[pattern] = symbol;
 
-        // A coefficient step: a symbol with a value (not an end of block, which has none, nor a run
-        // of 16 zeros) whose value bits follow the code inside the pattern.
-        const int size = symbol & 0x0F;
+        // The step: a DC size category up to 11, or an AC run and size, whose value bits follow the
+        // code inside the pattern; the AC end of block and run of 16 zeros, which have no value bits.
         int32_t step = 0;
-        if (length > 0 && symbol != kNoSymbol && size > 0 && length + size <= kLookaheadBits) {
-            const int32_t bits = static_cast<int32_t>((pattern >> (kLookaheadBits - length - size)) & ((1u << size) - 1));
-            const int32_t value = extend(bits, size);
-            step = static_cast<int32_t>(static_cast<uint32_t>(value) << 16 | uint32_t(symbol >> 4) << 8 | uint32_t(length + size));
+        if (length > 0 && symbol != kNoSymbol) {
+            const int size = ac ? symbol & 0x0F : symbol;
+            const int run = ac ? symbol >> 4 : 0;
+            if (ac && symbol == 0x00) {
+                step = kEndOfBlock | length;
+            } else if (ac && symbol == 0xF0) {
+                step = kSixteenZeros | length;
+            } else if (size <= 11 && length + size <= kLookaheadBits) {
+                const uint32_t bits = (pattern >> (kLookaheadBits - length - size)) & ((1u << size) - 1);
+                const int32_t value = extend(static_cast<int32_t>(bits), size);
+                step = static_cast<int32_t>(static_cast<uint32_t>(value) << 16 | uint32_t(run) << 8 | uint32_t(length + size));
+            }
         }
-        lookup.coefficient[pattern] = step;
+        lookup.step[pattern] = step;
     }
 }
+
+namespace {
+
+// The AC coefficients from k on, one symbol at a time through the general decoding: for what the
+// steps do not cover (codes or values longer than the look-up, codes matching nothing, bits next to
+// a marker or the end of the data). Returns the next k (64 or more once the block is done), or -1.
+int decode_ac_symbol(BitInput& bits, const HuffmanTable& ac, const HuffmanLookup& lookup, const uint8_t* quant,
+                     int k, int16_t coefficients[64], int& stored) {
+    const int symbol = decode_symbol(bits, ac, lookup);
+    if (symbol < 0) return -1;
+    if (symbol == 0x00) return 64;
+    if (symbol == 0xF0) return k + 16;
+    k += symbol >> 4;
+    if (k > 63) return -1;
+    const int size = symbol & 0x0F;
+    const int natural = zigzag[k];
+    const int16_t value = dequantise(extend(bits.receive(size), size), quant[natural]);
+    coefficients[natural] = value;
+    stored |= value;
+    return k + 1;
+}
+
+}  // namespace
 
 int decode_block(BitInput& bits, const HuffmanLookup lookups[4], Component& component, int16_t coefficients[64]) {
     std::fill(coefficients, coefficients + 64, int16_t{0});
     const uint8_t* quant = tables.quant + component.quant_offset;
 
-    const int dc_size = decode_symbol(bits, tables.huffman[component.dc_slot], lookups[component.dc_slot]);
-    if (dc_size < 0 || dc_size > 11) return -1;
-    const int32_t difference = extend(bits.receive(dc_size), dc_size);
+    // DC: a step from the look-up where the window holds it, else symbol and value bit by bit.
+    if (bits.count < kLookaheadBits) bits.fill();
+    const HuffmanLookup& dc_lookup = lookups[component.dc_slot];
+    const int32_t dc_step = bits.count >= kLookaheadBits ? dc_lookup.step[bits.peek(kLookaheadBits)] : 0;
+    int32_t difference;
+    if (dc_step != 0) {
+        bits.take(dc_step & 0xFF);
+        difference = dc_step >> 16;
+    } else {
+        const int dc_size = decode_symbol(bits, tables.huffman[component.dc_slot], dc_lookup);
+        if (dc_size < 0 || dc_size > 11) return -1;
+        difference = extend(bits.receive(dc_size), dc_size);
+    }
     // The predictor wraps rather than overflow on data that keeps adding differences.
     component.predictor =
         static_cast<int32_t>(static_cast<uint32_t>(component.predictor) + static_cast<uint32_t>(difference));
@@ -107,45 +147,36 @@ int decode_block(BitInput& bits, const HuffmanLookup lookups[4], Component& comp
     int k = 1;
     while (k < 64) {
         if (bits.count < kLookaheadBits) bits.fill();
+        int32_t step = 0;
         if (bits.count >= kLookaheadBits) {
-            // As many coefficient steps as the window holds, with the window in registers.
+            // As many steps as the window holds, with the window in registers.
             uint64_t window = bits.window;
             int count = bits.count;
-            int32_t step = 0;
-            while (count >= kLookaheadBits && (step = ac_lookup.coefficient[window >> (64 - kLookaheadBits)]) != 0) {
+            while (k < 64 && count >= kLookaheadBits && (step = ac_lookup.step[window >> (64 - kLookaheadBits)]) != 0) {
                 const int taken = step & 0xFF;  // at most kLookaheadBits: never past the window
                 window <<= taken;
                 count -= taken;
-                k += (step >> 8) & 0x0F;
-                if (k > 63) return -1;
-                const int natural = zigzag[k];
-                const int16_t value = dequantise(step >> 16, quant[natural]);
-                coefficients[natural] = value;
-                stored |= value;
-                if (++k == 64) break;
+                if (step & kEndOfBlock) {
+                    k = 64;
+                } else if (step & kSixteenZeros) {
+                    k += 16;
+                } else {
+                    k += (step >> 8) & 0x0F;
+                    if (k > 63) return -1;
+                    const int natural = zigzag[k];
+                    const int16_t value = dequantise(step >> 16, quant[natural]);
+                    coefficients[natural] = value;
+                    stored |= value;
+                    ++k;
+                }
             }
             bits.window = window;
             bits.count = count;
-            if (k == 64) break;
-            if (step != 0) continue;  // the window ran low: top it up
         }
-        // A symbol the steps do not cover: an end of block, a run of 16 zeros, a code or value
-        // longer than the look-up, a code matching nothing, or bits next to a marker or the end.
-        const int symbol = decode_symbol(bits, ac, ac_lookup);
-        if (symbol < 0) return -1;
-        if (symbol == 0x00) break;
-        if (symbol == 0xF0) {
-            k += 16;
-            continue;
-        }
-        k += symbol >> 4;
-        if (k > 63) return -1;
-        const int size = symbol & 0x0F;
-        const int natural = zigzag[k];
-        const int16_t value = dequantise(extend(bits.receive(size), size), quant[natural]);
-        coefficients[natural] = value;
-        stored |= value;
-        ++k;
+        // Out of steps with the block unfinished: top the window up, or decode the symbol that no
+        // step covers.
+        if (k < 64 && step == 0) k = decode_ac_symbol(bits, ac, ac_lookup, quant, k, coefficients, stored);
+        if (k < 0) return -1;
     }
     return stored != 0 ? 1 : 0;
 }

@@ -8,11 +8,10 @@ namespace kt::jpeg {
 
 namespace {
 
-// One 8-point transform, outputs scaled by 2^13, in T's arithmetic: 32-bit unsigned where only the
-// low bits of the result are kept (they are the same whatever the width), 64-bit signed where the
-// whole value counts, so that coefficients no encoder would write cannot overflow. Inputs from
-// `used` on are known to be 0; leaving out their terms changes no result.
-template <int used, class T>
+// One 8-point transform of a second-pass row, outputs scaled by 2^13, in 64-bit arithmetic: the
+// factored form's intermediate sums can pass 32 bits on coefficients no encoder would write. Inputs
+// from `used` on are known to be 0; leaving out their terms changes no result.
+template <int used, class T = int64_t>
 inline void transform(const T in[8], T out[8]) {
     const T r[8] = {in[0], in[1], in[2], in[3], used > 4 ? in[4] : 0, used > 4 ? in[5] : 0,
                     used > 4 ? in[6] : 0, used > 4 ? in[7] : 0};
@@ -51,9 +50,6 @@ inline void transform(const T in[8], T out[8]) {
     out[3] = t13 + o7, out[4] = t13 - o7;
 }
 
-// x / 2^11 rounded, kept as the 16-bit workspace holds it: bits 11 to 26 of x + 1024.
-inline int16_t descale_pass1(uint32_t x) { return static_cast<int16_t>(static_cast<uint16_t>((x + 1024u) >> 11)); }
-
 // The samples of a second-pass row: each output / 2^18 rounded, plus 128, clamped to 0..255. Rows
 // of real pictures rarely need the clamp, so it is applied only to rows that do.
 inline void store_samples(const int64_t out[8], uint8_t samples[8]) {
@@ -66,6 +62,33 @@ inline void store_samples(const int64_t out[8], uint8_t samples[8]) {
     if (outside > 255)
         for (int64_t& x : v) x = x < 0 ? 0 : x > 255 ? 255 : x;
     for (int i = 0; i < 8; ++i) samples[i] = static_cast<uint8_t>(v[i]);
+}
+
+// The first pass, over all eight columns at once: the same transform multiplied out, even and odd
+// parts apart, as sums of products of the 16-bit coefficients with 16-bit factors. No such sum
+// passes 61214 x 2^15 in magnitude, so 32-bit arithmetic holds each exactly, the loop vectorises,
+// and each output x / 2^11 rounded is kept as the 16-bit workspace holds it.
+void first_pass(const int16_t* c, int16_t* workspace) {
+    for (int col = 0; col < 8; ++col) {
+        const int16_t r0 = c[col], r1 = c[8 + col], r2 = c[16 + col], r3 = c[24 + col];
+        const int16_t r4 = c[32 + col], r5 = c[40 + col], r6 = c[48 + col], r7 = c[56 + col];
+        const int32_t t0 = (int32_t{r0} + r4) * 8192, t1 = (int32_t{r0} - r4) * 8192;
+        const int32_t t3 = int32_t{r2} * 10703 + int32_t{r6} * 4433;
+        const int32_t t2 = int32_t{r2} * 4433 - int32_t{r6} * 10704;
+        const int32_t e0 = t0 + t3, e3 = t0 - t3, e1 = t1 + t2, e2 = t1 - t2;
+        const int32_t o0 = int32_t{r1} * 11363 + int32_t{r3} * 9633 + int32_t{r5} * 6437 + int32_t{r7} * 2260;
+        const int32_t o1 = int32_t{r1} * 9633 - int32_t{r3} * 2259 - int32_t{r5} * 11362 - int32_t{r7} * 6436;
+        const int32_t o2 = int32_t{r1} * 6437 - int32_t{r3} * 11362 + int32_t{r5} * 2261 + int32_t{r7} * 9633;
+        const int32_t o3 = int32_t{r1} * 2260 - int32_t{r3} * 6436 + int32_t{r5} * 9633 - int32_t{r7} * 11363;
+        workspace[col] = static_cast<int16_t>((e0 + o0 + 1024) >> 11);
+        workspace[8 + col] = static_cast<int16_t>((e1 + o1 + 1024) >> 11);
+        workspace[16 + col] = static_cast<int16_t>((e2 + o2 + 1024) >> 11);
+        workspace[24 + col] = static_cast<int16_t>((e3 + o3 + 1024) >> 11);
+        workspace[32 + col] = static_cast<int16_t>((e3 - o3 + 1024) >> 11);
+        workspace[40 + col] = static_cast<int16_t>((e2 - o2 + 1024) >> 11);
+        workspace[48 + col] = static_cast<int16_t>((e1 - o1 + 1024) >> 11);
+        workspace[56 + col] = static_cast<int16_t>((e0 - o0 + 1024) >> 11);
+    }
 }
 
 // The sample of a second-pass row whose entries but the first are 0: every output is w x 2^13, so
@@ -84,33 +107,17 @@ void inverse_dct(const int16_t coefficients[64], bool flat, uint8_t* samples, in
         for (int row = 0; row < 8; ++row) std::memset(samples + row * stride, s, 8);
         return;
     }
-    // Which inputs of each pass can be non-zero: sparse blocks, common in chroma and smooth areas,
-    // take the shorter transforms.
-    int16_t low_rows[8], high_rows[8];  // per column: the OR of rows 1 to 3, and of rows 4 to 7
-    for (int col = 0; col < 8; ++col) {
-        const int16_t* c = coefficients + col;
-        low_rows[col] = static_cast<int16_t>(c[8] | c[16] | c[24]);
-        high_rows[col] = static_cast<int16_t>(c[32] | c[40] | c[48] | c[56]);
-    }
-    int high = 0, right = 0;
-    for (int col = 0; col < 8; ++col) high |= high_rows[col];
-    for (int col = 4; col < 8; ++col) right |= coefficients[col] | low_rows[col] | high_rows[col];
-
     int16_t workspace[64];
+    first_pass(coefficients, workspace);
+
+    // Blocks whose right four columns are 0, common in chroma and smooth areas, give rows whose
+    // last four entries are 0, which take the shorter transform.
+    int16_t column_or[8];  // per column: the OR of its coefficients
     for (int col = 0; col < 8; ++col) {
         const int16_t* c = coefficients + col;
-        if ((low_rows[col] | high_rows[col]) == 0) {
-            // Only the DC term: the column is flat.
-            const auto dc = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(c[0]) << 2));
-            for (int row = 0; row < 8; ++row) workspace[row * 8 + col] = dc;
-            continue;
-        }
-        uint32_t in[8], out[8];
-        for (int row = 0; row < 8; ++row) in[row] = static_cast<uint32_t>(static_cast<int32_t>(c[row * 8]));
-        if (high != 0) transform<8>(in, out);
-        else transform<4>(in, out);
-        for (int row = 0; row < 8; ++row) workspace[row * 8 + col] = descale_pass1(out[row]);
+        column_or[col] = static_cast<int16_t>(c[0] | c[8] | c[16] | c[24] | c[32] | c[40] | c[48] | c[56]);
     }
+    const int right = column_or[4] | column_or[5] | column_or[6] | column_or[7];
     for (int row = 0; row < 8; ++row, samples += stride) {
         const int16_t* w = workspace + row * 8;
         if ((w[1] | w[2] | w[3] | w[4] | w[5] | w[6] | w[7]) == 0) {

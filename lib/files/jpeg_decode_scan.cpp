@@ -112,7 +112,7 @@ int colour_scan(BitInput& bits, const HuffmanLookup lookups[4], const Frame& fra
 
 int decode_scan(ChunkReader& in, const Frame& frame, int32_t restart_interval) {
     HuffmanLookup lookups[4];
-    for (int slot = 0; slot < 4; ++slot) build_lookup(tables.huffman[slot], lookups[slot]);
+    for (int slot = 0; slot < 4; ++slot) build_lookup(tables.huffman[slot], slot >= 2, lookups[slot]);
     BitInput bits{in};
     const PixelFormat format = pixel_format();
     const Restart restart{restart_interval, restart_interval};
