@@ -56,7 +56,18 @@ struct FileCase {
     int noise;
     const char* options;  // cjpeg's
     int x, y;             // where the image goes in the buffer
+    Bytes (*change)(Bytes) = nullptr;  // made to the file cjpeg wrote
 };
+
+// Every quantisation entry set to 255: on a file made at quality 100 the dequantised coefficients
+// wrap at 16 bits, so the transform meets the largest values a block can hold.
+Bytes quantisation_255(Bytes jpeg) {
+    for (const jpeg_test::Segment& s : jpeg_test::segments(jpeg)) {
+        if (s.code != 0xDB) continue;
+        for (size_t at = s.at + 4; at + 65 <= s.at + s.size; at += 65) std::fill_n(jpeg.begin() + long(at) + 1, 64, 0xFF);
+    }
+    return jpeg;
+}
 
 const FileCase kFiles[] = {
     {"grey, odd size", true, 37, 29, 0, "-grayscale", 5, 7},
@@ -75,6 +86,8 @@ const FileCase kFiles[] = {
     {"4:2:0 clipped at every side", false, 160, 120, 25, "-sample 2x2 -quality 92", -20, -10},
     {"4:4:4 clipped at the right and bottom", false, 300, 40, 25, "-sample 1x1 -quality 90", 40, 70},
     {"grey clipped at the left", true, 64, 64, 25, "-grayscale -quality 90", -17, 40},
+    {"4:2:0, coefficients wrapped at 16 bits", false, 48, 40, 90, "-sample 2x2 -quality 100", 5, 7, quantisation_255},
+    {"grey, coefficients wrapped at 16 bits", true, 40, 32, 90, "-grayscale -quality 100", 5, 7, quantisation_255},
 };
 
 // A file of table segments and nothing else: every Huffman slot with 256 values and every
@@ -180,7 +193,8 @@ protected:
 };
 
 Bytes make_file(const files_test::TempDir& dir, const FileCase& c) {
-    return jpeg_test::make_jpeg(dir, noisy_picture(c.width, c.height, c.grey, c.noise, 1234 + c.width), c.options);
+    const Bytes jpeg = jpeg_test::make_jpeg(dir, noisy_picture(c.width, c.height, c.grey, c.noise, 1234 + c.width), c.options);
+    return c.change && !jpeg.empty() ? c.change(jpeg) : jpeg;
 }
 
 std::string hex(uint64_t v) {
@@ -192,7 +206,7 @@ std::string hex(uint64_t v) {
 // Each file, decoded into a 128 x 96 buffer: one checksum per case.
 TEST_P(JpegExactTest, DecodedPixelsStayTheSame) {
     // What cjpeg made when the checksums were taken.
-    constexpr uint64_t kFilesMade = 0xF544B066C7C25C60u;
+    constexpr uint64_t kFilesMade = 0x1F28B1663FD84C42u;
     const Pinned expected[] = {
         {"grey, odd size", {0x100F97D2E2BDA611u, 0xD6B0BB2D97552DDCu, 0xC972A09D3F2CDD01u, 0x8CDF535948282646u}},
         {"grey, restart every 3 blocks", {0x670CE6ECA014DB17u, 0x3D5AA135102BE640u, 0xE6E995E1AE196D92u, 0x99F602FD1A7D1ECDu}},
@@ -210,6 +224,8 @@ TEST_P(JpegExactTest, DecodedPixelsStayTheSame) {
         {"4:2:0 clipped at every side", {0x288CAAEB72927223u, 0x7CD445B56E1D4C35u, 0x155E21FF9E59B071u, 0x7D55EEB97989EA27u}},
         {"4:4:4 clipped at the right and bottom", {0x1812AA13450C77F7u, 0xCB8BB708FF10393Du, 0xB1FFCF18BDD2BB35u, 0x5CD2F7817B7FC7B0u}},
         {"grey clipped at the left", {0x24924F224E755EB5u, 0xF36853C0797C4340u, 0xDB6EA5E8914D8C72u, 0xCE11E685B7A577D6u}},
+        {"4:2:0, coefficients wrapped at 16 bits", {0x08014990BE7FF74Eu, 0x4F0DEEC1D98ED4E7u, 0xF0B4A2F2FD5189C6u, 0x1BA4E5B7A99E6785u}},
+        {"grey, coefficients wrapped at 16 bits", {0x4A5B3B85E7435B45u, 0xA739E124110CD1ADu, 0x4C8C3A3497133771u, 0xFC90BFFFC3C4C8D2u}},
     };
     open_buffer(128, 96);
     reset_tables();
