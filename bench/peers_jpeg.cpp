@@ -146,7 +146,8 @@ std::vector<peerbench::Comparison> jpeg_rows() {
                 } else {
                     theirs = [&input] { std::thread([&input] { peer_decode(input.bytes, peer_rgb); }).join(); };
                 }
-                rows.push_back({operation, simd ? "libjpeg-turbo to RGB" : "libjpeg-turbo to RGB, no SIMD", ours, theirs});
+                const char* peer = simd ? "libjpeg-turbo to RGB" : "libjpeg-turbo to RGB, no SIMD";
+                rows.push_back({operation, peer, ours, theirs});
             }
         }
     }

@@ -108,7 +108,7 @@ struct BitInput {
     void pass_marker();
     // The next n bits (1 to 32) without taking them; past the window they read as zeros.
     uint32_t peek(int n) const { return static_cast<uint32_t>(window >> (64 - n)); }
-    void take(int n) {  // n from 1 to 32
+    void take(int n) {  // n from 0 to 32
         if (n > count) {
             overrun = true;
             window = 0;

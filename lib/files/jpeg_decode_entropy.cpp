@@ -2,7 +2,7 @@
 // bit-serial search for longer codes and next to markers, and the coefficients of one block.
 #include "jpeg_decode.h"
 
-#include <algorithm>
+#include <cstring>
 
 namespace kt::jpeg {
 
@@ -71,7 +71,8 @@ void build_lookup(const HuffmanTable& table, bool ac, HuffmanLookup& lookup) {
                 if (index >= 0 && index <= 255) symbol = table.values[index];
                 break;
             }
-            if (l + 1 < kLookaheadBits) code = code * 2 + static_cast<int32_t>((pattern >> (kLookaheadBits - 2 - l)) & 1);
+            if (l + 1 < kLookaheadBits)
+                code = code * 2 + static_cast<int32_t>((pattern >> (kLookaheadBits - 2 - l)) & 1);
         }
         lookup.length[pattern] = length;
         lookup.symbol[pattern] = symbol;
@@ -89,7 +90,8 @@ void build_lookup(const HuffmanTable& table, bool ac, HuffmanLookup& lookup) {
             } else if (size <= 11 && length + size <= kLookaheadBits) {
                 const uint32_t bits = (pattern >> (kLookaheadBits - length - size)) & ((1u << size) - 1);
                 const int32_t value = extend(static_cast<int32_t>(bits), size);
-                step = static_cast<int32_t>(static_cast<uint32_t>(value) << 16 | uint32_t(run) << 8 | uint32_t(length + size));
+                step = static_cast<int32_t>(static_cast<uint32_t>(value) << 16 | uint32_t(run) << 8 |
+                                            uint32_t(length + size));
             }
         }
         lookup.step[pattern] = step;
@@ -120,7 +122,7 @@ int decode_ac_symbol(BitInput& bits, const HuffmanTable& ac, const HuffmanLookup
 }  // namespace
 
 int decode_block(BitInput& bits, const HuffmanLookup lookups[4], Component& component, int16_t coefficients[64]) {
-    std::fill(coefficients, coefficients + 64, int16_t{0});
+    std::memset(coefficients, 0, 64 * sizeof(int16_t));
     const uint8_t* quant = tables.quant + component.quant_offset;
 
     // DC: a step from the look-up where the window holds it, else symbol and value bit by bit.
@@ -152,7 +154,8 @@ int decode_block(BitInput& bits, const HuffmanLookup lookups[4], Component& comp
             // As many steps as the window holds, with the window in registers.
             uint64_t window = bits.window;
             int count = bits.count;
-            while (k < 64 && count >= kLookaheadBits && (step = ac_lookup.step[window >> (64 - kLookaheadBits)]) != 0) {
+            while (k < 64 && count >= kLookaheadBits &&
+                   (step = ac_lookup.step[window >> (64 - kLookaheadBits)]) != 0) {
                 const int taken = step & 0xFF;  // at most kLookaheadBits: never past the window
                 window <<= taken;
                 count -= taken;

@@ -103,7 +103,8 @@ inline uint8_t flat_sample(int32_t w) {
 void inverse_dct(const int16_t coefficients[64], bool flat, uint8_t* samples, int64_t stride) {
     if (flat) {
         // Every column is flat with the DC term in column 0 alone, so every row is too.
-        const uint8_t s = flat_sample(static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(coefficients[0]) << 2)));
+        const auto dc = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(coefficients[0]) << 2));
+        const uint8_t s = flat_sample(dc);
         for (int row = 0; row < 8; ++row) std::memset(samples + row * stride, s, 8);
         return;
     }

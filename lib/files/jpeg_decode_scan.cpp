@@ -49,7 +49,8 @@ int grey_scan(BitInput& bits, const HuffmanLookup lookups[4], const Frame& frame
             restart.count(bits);
         }
         for (int64_t r = first_visible(frame, row0); r < end_visible(frame, row0, 8); ++r)
-            write_grey_row(format, strip.data() + (r - row0) * width + frame.first_col, count, buffer_row(frame, format, r));
+            write_grey_row(format, strip.data() + (r - row0) * width + frame.first_col, count,
+                           buffer_row(frame, format, r));
         if (bits.overrun) return kBadFile;
     }
     return kDone;
@@ -98,8 +99,8 @@ int colour_scan(BitInput& bits, const HuffmanLookup lookups[4], const Frame& fra
         const Component* c = tables.components;
         for (int64_t r = first_visible(frame, row0); r < end_visible(frame, row0, frame.mcu_height); ++r) {
             const int64_t y = r - row0;
-            const ChromaRows chroma{planes[1] + y / c[1].vrepeat * plane_width[1], planes[2] + y / c[2].vrepeat * plane_width[2],
-                                    c[1].hrepeat, c[2].hrepeat};
+            const ChromaRows chroma{planes[1] + y / c[1].vrepeat * plane_width[1],
+                                    planes[2] + y / c[2].vrepeat * plane_width[2], c[1].hrepeat, c[2].hrepeat};
             write_colour_row(format, planes[0] + y * plane_width[0], chroma, frame.first_col, count,
                              buffer_row(frame, format, r));
         }
