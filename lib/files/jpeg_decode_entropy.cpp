@@ -57,45 +57,54 @@ inline int16_t dequantise(int32_t value, uint8_t quant) {
 
 }  // namespace
 
-// Each pattern is run through the bit-serial search of decode_symbol's fallback, so that the table
-// finds what the search finds for any table a file can hold, overfull or never filled ones included.
-void build_lookup(const HuffmanTable& table, bool ac, HuffmanLookup& lookup) {
-    for (uint32_t pattern = 0; pattern < (1u << kLookaheadBits); ++pattern) {
-        uint8_t length = 0;
-        uint16_t symbol = kNoSymbol;
-        int32_t code = static_cast<int32_t>(pattern >> (kLookaheadBits - 1));
-        for (int l = 0; l < kLookaheadBits; ++l) {
-            if (code <= table.maxcode[l]) {
-                const int32_t index = table.valptr[l] + code - table.mincode[l];
-                length = static_cast<uint8_t>(l + 1);
-                if (index >= 0 && index <= 255) symbol = table.values[index];
-                break;
-            }
-            if (l + 1 < kLookaheadBits)
-                code = code * 2 + static_cast<int32_t>((pattern >> (kLookaheadBits - 2 - l)) & 1);
-        }
-        lookup.length[pattern] = length;
-        lookup.symbol[pattern] = symbol;
+namespace {
 
-        // The step: a DC size category up to 11, or an AC run and size, whose value bits follow the
-        // code inside the pattern; the AC end of block and run of 16 zeros, which have no value bits.
-        int32_t step = 0;
-        if (length > 0 && symbol != kNoSymbol) {
-            const int size = ac ? symbol & 0x0F : symbol;
-            const int run = ac ? symbol >> 4 : 0;
-            if (ac && symbol == 0x00) {
-                step = kEndOfBlock | length;
-            } else if (ac && symbol == 0xF0) {
-                step = kSixteenZeros | length;
-            } else if (size <= 11 && length + size <= kLookaheadBits) {
-                const uint32_t bits = (pattern >> (kLookaheadBits - length - size)) & ((1u << size) - 1);
-                const int32_t value = extend(static_cast<int32_t>(bits), size);
-                step = static_cast<int32_t>(static_cast<uint32_t>(value) << 16 | uint32_t(run) << 8 |
-                                            uint32_t(length + size));
-            }
+// The step for a pattern whose code of `length` bits decodes to `symbol`: a DC size category up to
+// 11, or an AC run and size, whose value bits follow the code inside the pattern; the AC end of
+// block and run of 16 zeros, which have no value bits; 0 where there is no step.
+int32_t step_of(uint32_t pattern, int length, int symbol, bool ac) {
+    if (ac && symbol == 0x00) return kEndOfBlock | length;
+    if (ac && symbol == 0xF0) return kSixteenZeros | length;
+    const int size = ac ? symbol & 0x0F : symbol;
+    const int run = ac ? symbol >> 4 : 0;
+    if (size > 11 || length + size > kLookaheadBits) return 0;
+    const uint32_t bits = (pattern >> (kLookaheadBits - length - size)) & ((1u << size) - 1);
+    const int32_t value = extend(static_cast<int32_t>(bits), size);
+    return static_cast<int32_t>(static_cast<uint32_t>(value) << 16 | uint32_t(run) << 8 | uint32_t(length + size));
+}
+
+// The patterns that begin with the (index + 1)-bit code: the bit-serial search of decode_symbol's
+// fallback, run once per prefix rather than once per pattern, so that the table finds what the
+// search finds for any table a file can hold, overfull or never filled ones included.
+void fill_lookup(const HuffmanTable& table, bool ac, HuffmanLookup& lookup, int32_t code, int index) {
+    const int spare = kLookaheadBits - 1 - index;  // pattern bits after the code
+    if (code > table.maxcode[index]) {
+        if (spare > 0) {
+            fill_lookup(table, ac, lookup, code * 2, index + 1);
+            fill_lookup(table, ac, lookup, code * 2 + 1, index + 1);
+        } else {
+            lookup.length[code] = 0;  // longer than the pattern
+            lookup.symbol[code] = kNoSymbol;
+            lookup.step[code] = 0;
         }
-        lookup.step[pattern] = step;
+        return;
     }
+    const int32_t value_index = table.valptr[index] + code - table.mincode[index];
+    const int symbol = value_index >= 0 && value_index <= 255 ? table.values[value_index] : -1;
+    const int length = index + 1;
+    const uint32_t first = static_cast<uint32_t>(code) << spare;
+    for (uint32_t pattern = first; pattern < first + (1u << spare); ++pattern) {
+        lookup.length[pattern] = static_cast<uint8_t>(length);
+        lookup.symbol[pattern] = symbol < 0 ? kNoSymbol : static_cast<uint16_t>(symbol);
+        lookup.step[pattern] = symbol < 0 ? 0 : step_of(pattern, length, symbol, ac);
+    }
+}
+
+}  // namespace
+
+void build_lookup(const HuffmanTable& table, bool ac, HuffmanLookup& lookup) {
+    fill_lookup(table, ac, lookup, 0, 0);
+    fill_lookup(table, ac, lookup, 1, 0);
 }
 
 namespace {
