@@ -17,6 +17,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <random>
 
 namespace {
@@ -192,9 +193,15 @@ protected:
     Bytes memory;
 };
 
+// The file of a case, made by cjpeg once per test program and kept for the other depths.
 Bytes make_file(const files_test::TempDir& dir, const FileCase& c) {
-    const Bytes jpeg = jpeg_test::make_jpeg(dir, noisy_picture(c.width, c.height, c.grey, c.noise, 1234 + c.width), c.options);
-    return c.change && !jpeg.empty() ? c.change(jpeg) : jpeg;
+    static std::map<std::string, Bytes> made;
+    const std::string key = std::string(c.name) + "|" + c.options;
+    if (const auto it = made.find(key); it != made.end()) return it->second;
+    Bytes jpeg = jpeg_test::make_jpeg(dir, noisy_picture(c.width, c.height, c.grey, c.noise, 1234 + c.width), c.options);
+    if (c.change && !jpeg.empty()) jpeg = c.change(jpeg);
+    if (!jpeg.empty()) made[key] = jpeg;
+    return jpeg;
 }
 
 std::string hex(uint64_t v) {
