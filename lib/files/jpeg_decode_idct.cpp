@@ -2,6 +2,7 @@
 // columns first with 2 extra bits of precision kept between the passes.
 #include "jpeg_decode.h"
 
+#include <bit>
 #include <cstring>
 
 namespace kt::jpeg {
@@ -50,18 +51,30 @@ inline void transform(const T in[8], T out[8]) {
     out[3] = t13 + o7, out[4] = t13 - o7;
 }
 
-// The samples of a second-pass row: each output / 2^18 rounded, plus 128, clamped to 0..255. Rows
-// of real pictures rarely need the clamp, so it is applied only to rows that do.
+// Rounding (2^17) and the level shift (128 x 2^18) of every second-pass output, added once to the
+// first input: the transform scales it by 2^13 into every output.
+constexpr int64_t kSampleBias = ((int64_t{1} << 17) + (int64_t{128} << 18)) >> 13;
+static_assert(kSampleBias << 13 == (int64_t{1} << 17) + (int64_t{128} << 18));
+
+// The samples of a second-pass row from outputs that carry kSampleBias: each output / 2^18, clamped
+// to 0..255. Rows of real pictures rarely need the clamp, so it is applied only to rows that do.
 inline void store_samples(const int64_t out[8], uint8_t samples[8]) {
     int64_t v[8];
     uint64_t outside = 0;  // has bits above the low 8 when some value is not a sample
     for (int i = 0; i < 8; ++i) {
-        v[i] = ((out[i] + 131072) >> 18) + 128;
+        v[i] = out[i] >> 18;
         outside |= static_cast<uint64_t>(v[i]);
     }
     if (outside > 255)
         for (int64_t& x : v) x = x < 0 ? 0 : x > 255 ? 255 : x;
-    for (int i = 0; i < 8; ++i) samples[i] = static_cast<uint8_t>(v[i]);
+    if constexpr (std::endian::native == std::endian::little) {
+        // The eight bytes gathered in a register and written at once.
+        uint64_t packed = 0;
+        for (int i = 0; i < 8; ++i) packed |= static_cast<uint64_t>(v[i]) << (8 * i);
+        std::memcpy(samples, &packed, 8);
+    } else {
+        for (int i = 0; i < 8; ++i) samples[i] = static_cast<uint8_t>(v[i]);
+    }
 }
 
 // The first pass, over all eight columns at once: the same transform multiplied out, even and odd
@@ -127,6 +140,7 @@ void inverse_dct(const int16_t coefficients[64], bool flat, uint8_t* samples, in
         }
         int64_t in[8], out[8];
         for (int i = 0; i < 8; ++i) in[i] = w[i];
+        in[0] += kSampleBias;
         if (right != 0) transform<8>(in, out);
         else transform<4>(in, out);
         store_samples(out, samples);
