@@ -74,11 +74,10 @@ struct Store32 {
     static constexpr int bytes = 4;
     static void put(unsigned char* p, uint8_t r, uint8_t g, uint8_t b) {
         if constexpr (std::endian::native == std::endian::little) {
-            // One read and one write of the whole pixel rather than three byte writes.
-            uint32_t pixel;
-            std::memcpy(&pixel, p, 4);
-            pixel = (pixel & 0xFF000000u) | uint32_t{r} << 16 | uint32_t{g} << 8 | b;
-            std::memcpy(p, &pixel, 4);
+            // B and G in one 16-bit write, R in a byte: the fourth byte is not touched.
+            const uint16_t blue_green = static_cast<uint16_t>(b | g << 8);
+            std::memcpy(p, &blue_green, 2);
+            p[2] = r;
         } else {
             p[0] = b, p[1] = g, p[2] = r;
         }
