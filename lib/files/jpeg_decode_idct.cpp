@@ -104,8 +104,8 @@ void first_pass(const int16_t* c, int16_t* workspace) {
     }
 }
 
-// The sample of a second-pass row whose entries but the first are 0: every output is w x 2^13, so
-// (w x 2^13 + 2^17) >> 18 is (w + 16) >> 5.
+// The sample of a flat block, whose second-pass rows have every entry but the first 0: every output
+// is w x 2^13, so (w x 2^13 + 2^17) >> 18 is (w + 16) >> 5.
 inline uint8_t flat_sample(int32_t w) {
     const int32_t v = ((w + 16) >> 5) + 128;
     return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
@@ -134,10 +134,6 @@ void inverse_dct(const int16_t coefficients[64], bool flat, uint8_t* samples, in
     const int right = column_or[4] | column_or[5] | column_or[6] | column_or[7];
     for (int row = 0; row < 8; ++row, samples += stride) {
         const int16_t* w = workspace + row * 8;
-        if ((w[1] | w[2] | w[3] | w[4] | w[5] | w[6] | w[7]) == 0) {
-            std::memset(samples, flat_sample(w[0]), 8);
-            continue;
-        }
         int64_t in[8], out[8];
         for (int i = 0; i < 8; ++i) in[i] = w[i];
         in[0] += kSampleBias;
