@@ -37,16 +37,17 @@ void read_common(const Desc& d, Request* r) {
     r->caps = d.ddsCaps.dwCaps;
 }
 
-bool read_request(const void* desc, DWORD tag, Request* r) {
+// The description must declare its structure's size on this host.
+bool read_request(const void* desc, bool first_generation, Request* r) {
     if (!desc) return false;
-    if (tag == 108) {
+    if (first_generation) {
         const auto& d = *static_cast<const DDSURFACEDESC*>(desc);
-        if (d.dwSize != 108 && d.dwSize != sizeof d) return false;
+        if (d.dwSize != sizeof d) return false;
         read_common(d, r);
         r->zbuffer_depth = d.dwZBufferBitDepth;
     } else {
         const auto& d = *static_cast<const DDSURFACEDESC2*>(desc);
-        if (d.dwSize != 124 && d.dwSize != sizeof d) return false;
+        if (d.dwSize != sizeof d) return false;
         read_common(d, r);
         r->caps2 = d.ddsCaps.dwCaps2;
     }
@@ -128,7 +129,7 @@ HRESULT create_primary(const Request& r, DWORD level, bool primary_exists, Surfa
     return DD_OK;
 }
 
-HRESULT create_zbuffer(const Request& r, DWORD tag, Surface** result) {
+HRESULT create_zbuffer(const Request& r, bool first_generation, Surface** result) {
     if ((r.flags & (DDSD_WIDTH | DDSD_HEIGHT)) != (DDSD_WIDTH | DDSD_HEIGHT)) return DDERR_INVALIDPARAMS;
     DWORD depth = 0;
     DWORD mask = 0;
@@ -137,7 +138,7 @@ HRESULT create_zbuffer(const Request& r, DWORD tag, Surface** result) {
         depth = r.format.dwZBufferBitDepth;
         mask = r.format.dwZBitMask;
         if (depth > 32 || mask != low_bits(depth)) return DDERR_INVALIDPIXELFORMAT;
-    } else if (tag == 108 && (r.flags & DDSD_ZBUFFERBITDEPTH)) {
+    } else if (first_generation && (r.flags & DDSD_ZBUFFERBITDEPTH)) {
         depth = r.zbuffer_depth;
         mask = depth <= 32 ? low_bits(depth) : 0;
     } else {
@@ -215,14 +216,14 @@ DDPIXELFORMAT screen_format() {
     return pf;
 }
 
-HRESULT create_surface(const void* desc, DWORD tag, HWND, DWORD level, bool primary_exists, Surface** result) {
+HRESULT create_surface(const void* desc, bool first_generation, HWND, DWORD level, bool primary_exists, Surface** result) {
     Request r;
-    if (!read_request(desc, tag, &r)) return DDERR_INVALIDPARAMS;
+    if (!read_request(desc, first_generation, &r)) return DDERR_INVALIDPARAMS;
     // No cube maps or volumes here; a managed texture is kept like any texture in system memory.
     const DWORD caps2_allowed = (r.caps & DDSCAPS_TEXTURE) ? DDSCAPS2_TEXTUREMANAGE : 0;
     if (r.caps2 & ~caps2_allowed) return DDERR_INVALIDCAPS;
     if (r.caps & DDSCAPS_PRIMARYSURFACE) return create_primary(r, level, primary_exists, result);
-    if (r.caps & DDSCAPS_ZBUFFER) return create_zbuffer(r, tag, result);
+    if (r.caps & DDSCAPS_ZBUFFER) return create_zbuffer(r, first_generation, result);
     return create_offscreen(r, result);
 }
 
@@ -295,10 +296,9 @@ ULONG Surface::Release() {
 }
 
 template <class Desc>
-HRESULT Surface::describe(Desc* desc, DWORD tag, bool with_address) {
+HRESULT Surface::describe(Desc* desc, bool with_address) {
     if (!with_address) KT_DX_ENTER("IDirectDrawSurface::GetSurfaceDesc");
     if (!valid_size(desc)) return DDERR_INVALIDPARAMS;
-    (void)tag;
     const DWORD size = desc->dwSize;
     PixelStore store = pixels();
     std::memset(desc, 0, sizeof(Desc));
@@ -328,17 +328,24 @@ template <class Desc>
 HRESULT Surface::lock(LPRECT rect, Desc* desc, DWORD flags) {
     KT_DX_ENTER("IDirectDrawSurface::Lock");
     (void)flags;
-    if (!valid_size(desc)) return DDERR_INVALIDPARAMS;
+    if (!valid_lock_size(desc)) return DDERR_INVALIDPARAMS;
     if (lost) return DDERR_SURFACELOST;
     if (busy()) return DDERR_SURFACEBUSY;
     PixelStore store = pixels();
     if (rect && (rect->left < 0 || rect->top < 0 || rect->right > store.width || rect->bottom > store.height ||
                  rect->left >= rect->right || rect->top >= rect->bottom))
         return DDERR_INVALIDRECT;
-    describe(desc, sizeof_tag(desc), true);
-    if (rect)
-        desc->lpSurface = store.bits + static_cast<ptrdiff_t>(rect->top) * store.pitch +
-                          static_cast<ptrdiff_t>(rect->left) * store.bytes;
+    // A first-generation description is filled as one, whichever generation's Lock was called.
+    auto fill = [&](auto* d) {
+        describe(d, true);
+        if (rect)
+            d->lpSurface = store.bits + static_cast<ptrdiff_t>(rect->top) * store.pitch +
+                           static_cast<ptrdiff_t>(rect->left) * store.bytes;
+    };
+    if (desc->dwSize == sizeof(DDSURFACEDESC))
+        fill(reinterpret_cast<DDSURFACEDESC*>(desc));
+    else
+        fill(reinterpret_cast<DDSURFACEDESC2*>(desc));
     locked = true;
     return DD_OK;
 }
@@ -509,8 +516,8 @@ HRESULT Surface::SetColorKey(DWORD flags, LPDDCOLORKEY given) {
     return DD_OK;
 }
 
-template HRESULT Surface::describe(DDSURFACEDESC*, DWORD, bool);
-template HRESULT Surface::describe(DDSURFACEDESC2*, DWORD, bool);
+template HRESULT Surface::describe(DDSURFACEDESC*, bool);
+template HRESULT Surface::describe(DDSURFACEDESC2*, bool);
 template HRESULT Surface::lock(LPRECT, DDSURFACEDESC*, DWORD);
 template HRESULT Surface::lock(LPRECT, DDSURFACEDESC2*, DWORD);
 
