@@ -56,20 +56,24 @@ bool read_request(const void* desc, bool first_generation, Request* r) {
 
 DWORD low_bits(DWORD bits) { return static_cast<DWORD>((uint64_t{1} << bits) - 1); }
 
+// The formats of off-screen surfaces, as DirectDraw takes them: 8 bits with a palette; at 16 bits
+// the 5-6-5, 5-5-5 and 4-4-4 masks, at 32 bits 8-8-8 with red highest; at 24 bits any masks, since
+// there is one 24-bit format (bytes blue, green, red). An alpha mask is not looked at.
 HRESULT check_rgb_format(const DDPIXELFORMAT& pf) {
     if (pf.dwSize != sizeof(DDPIXELFORMAT)) return DDERR_INVALIDPARAMS;
-    if (pf.dwFlags & DDPF_PALETTEINDEXED8)
-        return pf.dwRGBBitCount == 8 && (pf.dwFlags & ~(DDPF_PALETTEINDEXED8 | DDPF_RGB)) == 0 ? DD_OK
-                                                                                                : DDERR_INVALIDPIXELFORMAT;
-    if (!(pf.dwFlags & DDPF_RGB) || (pf.dwFlags & ~(DDPF_RGB | DDPF_ALPHAPIXELS))) return DDERR_INVALIDPIXELFORMAT;
-    DWORD bits = pf.dwRGBBitCount;
-    if (bits != 16 && bits != 24 && bits != 32) return DDERR_INVALIDPIXELFORMAT;
-    DWORD r = pf.dwRBitMask, g = pf.dwGBitMask, b = pf.dwBBitMask;
-    DWORD a = (pf.dwFlags & DDPF_ALPHAPIXELS) ? pf.dwRGBAlphaBitMask : 0;
-    if (!r || !g || !b || ((pf.dwFlags & DDPF_ALPHAPIXELS) && !a)) return DDERR_INVALIDPIXELFORMAT;
-    if ((r & g) | (r & b) | (g & b) | (a & (r | g | b))) return DDERR_INVALIDPIXELFORMAT;
-    if ((r | g | b | a) & ~low_bits(bits)) return DDERR_INVALIDPIXELFORMAT;
-    return DD_OK;
+    if (pf.dwFlags & ~(DDPF_PALETTEINDEXED8 | DDPF_RGB | DDPF_ALPHAPIXELS)) return DDERR_INVALIDPIXELFORMAT;
+    if (pf.dwFlags & DDPF_PALETTEINDEXED8) return pf.dwRGBBitCount == 8 ? DD_OK : DDERR_INVALIDPIXELFORMAT;
+    if (!(pf.dwFlags & DDPF_RGB)) return DDERR_INVALIDPIXELFORMAT;
+    struct Masks {
+        DWORD bits, red, green, blue;
+    };
+    static constexpr Masks kKnown[] = {
+        {16, 0xF800, 0x07E0, 0x001F}, {16, 0x7C00, 0x03E0, 0x001F}, {16, 0x0F00, 0x00F0, 0x000F}, {32, 0xFF0000, 0xFF00, 0xFF}};
+    if (pf.dwRGBBitCount == 24) return DD_OK;
+    for (const Masks& m : kKnown)
+        if (pf.dwRGBBitCount == m.bits && pf.dwRBitMask == m.red && pf.dwGBitMask == m.green && pf.dwBBitMask == m.blue)
+            return DD_OK;
+    return DDERR_INVALIDPIXELFORMAT;
 }
 
 bool zbuffer_depth_offered(DWORD bits) {
@@ -170,6 +174,8 @@ HRESULT create_offscreen(const Request& r, Surface** result) {
     if (r.flags & DDSD_PIXELFORMAT) {
         if (HRESULT hr = check_rgb_format(r.format); hr != DD_OK) return hr;
         format = r.format;
+        if (format.dwRGBBitCount == 24 && !(format.dwFlags & DDPF_PALETTEINDEXED8))
+            format.dwRBitMask = 0xFF0000, format.dwGBitMask = 0xFF00, format.dwBBitMask = 0xFF;
     }
     if ((r.caps & kMemoryCaps) == kMemoryCaps || (r.caps & (DDSCAPS_FLIP | DDSCAPS_BACKBUFFER))) return DDERR_INVALIDCAPS;
     Surface* s = make_com<Surface>();
