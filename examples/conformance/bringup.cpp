@@ -1,6 +1,7 @@
 // Bring-up in a window: on a display of 16 and 32 bits the library starts, makes buffers of every
 // depth, draws pixels and reads them back, hands out the locked rows (DirectX variant), and pastes
-// a buffer of the display's depth into the window. Pictures: each buffer as stored, and the window.
+// a buffer of the display's depth into the window; the DirectX variant then starts once with each
+// DirectDraw generation. Pictures: each buffer as stored, and the window.
 #include "conformance.h"
 
 #include <initializer_list>
@@ -95,6 +96,33 @@ void run_display(Run& run, HWND window, int display) {
     ReleaseDC(window, dc);
 }
 
+#if CONFORMANCE_DIRECTX
+// Each DirectDraw generation on its own, with its own surface description (DDSURFACEDESC for 5,
+// DDSURFACEDESC2 for 6 and 7): the library starts, makes a buffer and fills it.
+void run_generations(Run& run, HWND window) {
+    HDC dc = GetDC(window);
+    for (int generation : {5, 6, 7}) {
+        kt_ddsetversion(generation, generation);
+        kt_setdc(dc);
+        const int usage = kt_vbinit();
+        run.expect(usage == 0 && kt_ddgetversion() == generation, "generation %d: kt_vbinit %d, generation %d",
+                   generation, usage, kt_ddgetversion());
+        kt_vbdepth(32);
+        const int handle = kt_vballoc(kWidth, kHeight);
+        if (run.expect(handle >= 0 && kt_vbopen(handle) == 0, "generation %d: buffer %d", generation, handle)) {
+            kt_setcolorrgb(40, 80, 120);
+            kt_fillpage();
+            run.expect(kt_getpixel(63, kHeight - 1) == 0x285078, "generation %d: page filled", generation);
+            kt_vbclose();
+            kt_vbfree(handle);
+        }
+        kt_vbfin();
+    }
+    kt_ddsetversion(5, 7);
+    ReleaseDC(window, dc);
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -109,6 +137,9 @@ int main(int argc, char** argv) {
             continue;
         run_display(run, window, display);
     }
+#if CONFORMANCE_DIRECTX
+    run_generations(run, window);
+#endif
     restore_display();
     DestroyWindow(window);
     return run.finish();
