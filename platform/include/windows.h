@@ -617,6 +617,8 @@ int WINAPI SetDIBitsToDevice(HDC dc, int xdest, int ydest, DWORD width, DWORD he
                              UINT start_scan, UINT scan_lines, const VOID* bits, const BITMAPINFO* info, UINT usage);
 int WINAPI StretchDIBits(HDC dc, int xdest, int ydest, int dest_width, int dest_height, int xsrc, int ysrc,
                          int src_width, int src_height, const VOID* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
+BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int xsrc, int ysrc, DWORD rop);
+BOOL WINAPI GdiFlush(void);
 
 /* ---- GDI: printing ---- */
 #define HORZSIZE 4

@@ -12,7 +12,9 @@ constexpr BYTE kStatics[20][3] = {
     {255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0},
     {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
 
-uint32_t expand(uint32_t v, int bits) { return (v * 255 + ((1u << bits) - 1) / 2) / ((1u << bits) - 1); }
+// A 5- or 6-bit channel widened to 8 bits as Windows' GDI reads a 16-bit screen: the high bits
+// repeated below the value (31 gives 255, 3 gives 24).
+uint32_t expand(uint32_t v, int bits) { return (v << (8 - bits)) | (v >> (2 * bits - 8)); }
 
 // The fixed colours of the displays below 8 bits, in the order their pixel values take: the sixteen
 // of a VGA (the dark ones, light grey, then grey and the bright ones), and black and white.

@@ -21,7 +21,7 @@ const char kNoBuffer[] = "Unable to make a buffer for the image in %s.";
 
 // Reads a palette whose entry count is known to be 256; any other count is refused before a byte
 // is written, so a file with a larger table cannot overrun the 768-byte palette.
-bool read_palette(int (*read)(const char*, unsigned char*), const std::string& name, unsigned char* palette) {
+bool read_palette(int(KT_API* read)(const char*, unsigned char*), const std::string& name, unsigned char* palette) {
     return read(name.c_str(), nullptr) == 256 && read(name.c_str(), palette) == 256;
 }
 
