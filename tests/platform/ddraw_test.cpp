@@ -166,7 +166,7 @@ TEST_F(DirectDrawStandIn, ColourKeysCompareOnlyTheColourBits) {
     }
     ASSERT_EQ(read(src), std::vector<uint32_t>(pixels, pixels + 4));
     DDBLTFX fx{};
-    fx.dwSize = 100;
+    fx.dwSize = sizeof fx;
     fx.dwROP = SRCCOPY;
     for (uint32_t key : {0x00000000u, 0xFF000000u}) {
         SCOPED_TRACE(key);
@@ -189,7 +189,7 @@ TEST_F(DirectDrawStandIn, ColourKeysCompareOnlyTheColourBits) {
 TEST_F(DirectDrawStandIn, NoPrimarySurfaceOnADisplayOfFewerThan8Bits) {
     ASSERT_EQ(ddraw->SetCooperativeLevel(window, DDSCL_NORMAL), DD_OK);
     DDSURFACEDESC2 d{};
-    d.dwSize = 124;
+    d.dwSize = sizeof d;
     d.dwFlags = DDSD_CAPS;
     d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
     for (int bits : {4, 1}) {
