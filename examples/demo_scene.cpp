@@ -1,6 +1,6 @@
 // The demo's scene, panel by panel. Every panel draws into the active buffer through the library
-// alone; the files are drawn first, since on 8-bit buffers loading them changes the palette that
-// the other panels pick their colours from.
+// alone; the animation is played first, since on 8-bit buffers it changes the palette that the
+// other panels pick their colours from.
 #include "demo_scene.h"
 
 #include <KTWIN.H>
@@ -51,7 +51,9 @@ void loaded_and_rotated(const Panel& p, const Inputs& inputs, Results& results) 
     constexpr int kEmblemWidth = 36, kEmblemHeight = 28, kAngle = 300;
     begin_panel(p, 30, 30, 60);
     kt_move(p.x + 4, p.y + 4);
-    results.bmp = kt_showbmp(inputs.bmp.c_str(), 2);  // at the graphics position
+    // At the graphics position; on 8 bits keeping the palette, which the file's colours are already
+    // in (without flag 1 its colours would be merged into the palette and only this panel remapped).
+    results.bmp = kt_showbmp(inputs.bmp.c_str(), depth() == 8 ? 2 | 1 : 2);
     // Images run bottom-up from the graphics position at their lower-left corner.
     const bool eight = depth() == 8;
     const int pixel = eight ? 1 : depth() == 16 ? 2 : 3;
@@ -249,8 +251,14 @@ void textured_cube(const Panel& p, Results& results) {
 
 Results draw(const Inputs& inputs) {
     Results results;
-    // The BMP file: the emblem drawn in a small buffer of the scene's depth and written by the library.
     const int scene = kt_vbhandle();
+    kt_setclip(0, kWidth - 1, 0, kHeight - 1);
+    kt_setcolorrgb(0, 0, 0);  // black is one of the fixed entries on 8 bits: the animation keeps it
+    kt_fillpage();
+    flic(panel(2, 1), inputs, results);
+
+    // The BMP file: the emblem drawn in a small buffer of the scene's depth and written by the
+    // library; at 8 bits with the palette the animation left, which loading it then keeps.
     const int small = kt_vballoc(36, 28);
     if (small >= 0 && kt_vbopen(small) == 0) {
         draw_emblem(36, 28);
@@ -259,13 +267,8 @@ Results draw(const Inputs& inputs) {
         kt_vbfree(small);
     }
     kt_vbopen(scene);
-
-    kt_setclip(0, kWidth - 1, 0, kHeight - 1);
-    kt_setcolorrgb(8, 8, 16);
-    kt_fillpage();
-    flic(panel(2, 1), inputs, results);
-    jpeg(panel(1, 1), inputs, results);
     loaded_and_rotated(panel(0, 1), inputs, results);
+    jpeg(panel(1, 1), inputs, results);
     primitives(panel(0, 0));
     polygons(panel(1, 0));
     gouraud(panel(2, 0));
