@@ -5,8 +5,8 @@
 // a window whose DC the library draws through, start-up on WM_CREATE, painting on WM_PAINT,
 // shut-down on WM_DESTROY.
 //
-// It is also a conformance program (conformance/conformance.h): it runs on a display of each depth
-// in turn, draws the page in a buffer of every depth (8, 16, 24 and 32 bits), and writes each
+// It is also a conformance program (conformance/conformance.h): it runs on a display of 16 and then
+// of 32 bits, draws the page in a buffer of every depth (8, 16, 24 and 32 bits), and writes each
 // buffer and the window as BMP files into the directory named on its command line, with what the
 // library answered in demo.txt. The same program built for Windows and for the stand-in must write
 // the same files.
@@ -60,10 +60,12 @@ bool start(HWND hwnd) {
         }
         demo.inputs.bmp = demo.directory + "/demo-emblem-" + std::to_string(bits) + ".bmp";
         const demo_scene::Results r = demo_scene::draw(demo.inputs);
-        demo.run->note("%s, buffer %d: kt_makebmp %d, kt_showbmp %d, rotated %d x %d, kt_showjpeg %d, "
-                       "kt_flicopen %d, kt_flicplay %d, kt_tmdefine %d",
-                       demo.name.c_str(), bits, r.emblem_written, r.bmp, r.rotated_width, r.rotated_height, r.jpeg,
-                       r.flic_open, r.flic_frames, r.texture);
+        const bool drawn = r.emblem_written == 0 && r.bmp == 0 && r.jpeg == 0 && r.flic_open == 0 &&
+                           r.flic_frames == 1 && r.texture == 0;
+        demo.run->expect(drawn, "%s, buffer %d: kt_makebmp %d, kt_showbmp %d, rotated %d x %d, kt_showjpeg %d, "
+                         "kt_flicopen %d, kt_flicplay %d, kt_tmdefine %d",
+                         demo.name.c_str(), bits, r.emblem_written, r.bmp, r.rotated_width, r.rotated_height, r.jpeg,
+                         r.flic_open, r.flic_frames, r.texture);
         demo.run->picture(demo.name + "-buffer" + std::to_string(bits), conformance::active_buffer());
         kt_vbclose();
         if (bits == display)
@@ -138,6 +140,9 @@ void record(HWND hwnd) {
         run.expect(kt_getxpos() == left + extent.cx, "caption %d: the position ends at the text's end", line);
         run.expect(top == c.y - metrics.tmExternalLeading, "caption %d: the text hangs below its position", line);
         const conformance::Picture after = conformance::window_picture(hwnd);
+        if (!run.expect(!after.pixels.empty() && after.pixels.size() == before.pixels.size(),
+                        "caption %d: the window read back", line))
+            break;
         int outside = 0, changed = 0;
         uint32_t colour = 0;
         bool one_colour = true;
