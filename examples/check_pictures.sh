@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Runs each demo given into a fresh directory and checks every picture with ImageMagick's identify.
+# Runs each demo given into a fresh directory and checks its pictures with ImageMagick's identify:
+# for each variant and display (16 and 32 bits) the window and the buffer of the display's depth
+# must be there, and every picture of the page must be a BMP file of the window's size.
 set -euo pipefail
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
@@ -8,10 +10,15 @@ for demo in "$@"; do
 done
 count=0
 for variant in KTW32DD KTW32; do
-  for bits in 8 16 24 32; do
-    file="$out/demo-$variant-$bits.bmp"
+  for display in 16 32; do
+    for picture in window "buffer$display"; do
+      [ -f "$out/demo-$variant-display$display-$picture.bmp" ] ||
+        { echo "no $picture picture of $variant on a $display-bit display" >&2; exit 1; }
+    done
+  done
+  for file in "$out/demo-$variant"-display*.bmp; do
     info=$(/usr/bin/identify -format '%m %w %h' "$file")
-    if [ "$info" != "BMP 528 332" ] && [ "$info" != "BMP3 528 332" ]; then
+    if [ "$info" != "BMP 304 264" ] && [ "$info" != "BMP3 304 264" ]; then
       echo "$file: identify says '$info'" >&2
       exit 1
     fi

@@ -1,154 +1,176 @@
-// Kestrelia demo: a window showing a virtual buffer painted with the palette and colour ramps, as it
-// is, partly scaled up and wholly scaled down, and a second buffer with a page of drawing
-// primitives. Written as a Windows program: a window class, a window whose DC the library draws
-// through, start-up on WM_CREATE, painting on WM_PAINT, shut-down on WM_DESTROY.
+// Kestrelia demo: a window showing one page of what the library does, in panels: lines, rectangles,
+// circles and arcs; a filled polygon, an outline flood-filled; Gouraud shading; a BMP file loaded
+// and rotated; a JPEG file; a frame of an FLC animation; stroke text; a textured 3D cube; and, in
+// the window, captions printed in the system's font. Written as a Windows program: a window class,
+// a window whose DC the library draws through, start-up on WM_CREATE, painting on WM_PAINT,
+// shut-down on WM_DESTROY.
 //
-// On the stand-in machine the program runs once per display depth and writes what its window
-// shows to a BMP file: demo-<variant>-<depth>.bmp in the directory named on the command line.
-#include <KTWIN.H>
-#include <windows.h>
+// It is also a conformance program (conformance/conformance.h): it runs on a display of 16 and then
+// of 32 bits, draws the page in a buffer of every depth (8, 16, 24 and 32 bits), and writes each
+// buffer and the window as BMP files into the directory named on its command line, with what the
+// library answered in demo.txt. The same program built for Windows and for the stand-in must write
+// the same files.
+#include "conformance.h"
+#include "demo_files.h"
+#include "demo_scene.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
-
-#ifndef _WIN32
-#include <standin.h>
-
-#include <vector>
-#endif
-
-#if DEMO_DIRECTX
-#define VARIANT_NAME "KTW32DD"
-#else
-#define VARIANT_NAME "KTW32"
-#endif
 
 namespace {
 
 constexpr const char* kClassName = "KestreliaDemo";
 constexpr const char* kTitle = "Kestrelia demo";
-constexpr int kBufferWidth = 256, kBufferHeight = 160;
-constexpr int kPageWidth = 376, kPageHeight = 148;  // the primitives page, below the ramps
-constexpr int kClientWidth = 528, kClientHeight = 332;
+constexpr int kClientWidth = demo_scene::kWidth, kClientHeight = demo_scene::kHeight;
+constexpr int kDepths[] = {8, 16, 24, 32};
 
 struct Demo {
     HDC dc = nullptr;
     HPALETTE palette = nullptr;
-    int buffer = -1;
-    int page = -1;
-    int depth = 0;
+    int shown = -1;  // the buffer of the display's depth, which the window shows
     bool started = false;
-    std::string picture;  // where the window's picture goes
+    bool recorded = false;
+    // Set by main for each run.
+    conformance::Run* run = nullptr;
+    std::string name;  // <variant>-display<bits>, the start of every picture's name
+    demo_scene::Inputs inputs;
+    std::string directory;
 } demo;
 
-// One pixel of the active buffer, through the row address the library hands out.
-void put(int x, int y, int value) {
-    auto* row = reinterpret_cast<unsigned char*>(kt_getline(y));
-    if (!row) return;
-    int bytes = demo.depth / 8;
-    for (int i = 0; i < bytes; ++i) row[x * bytes + i] = static_cast<unsigned char>(static_cast<unsigned>(value) >> (8 * i));
-}
-
-// Rows 0-31: the 256 palette entries, one column each. Rows 32-159: ramps from black to red, green,
-// blue and white, 32 rows each.
-void paint_buffer() {
-#if DEMO_DIRECTX
-    if (!kt_ddlock()) return;
-#endif
-    for (int x = 0; x < kBufferWidth; ++x) {
-        int r = 0, g = 0, b = 0;
-        kt_getrgb(x, &r, &g, &b);
-        int entry = demo.depth == 8 ? x : kt_maprgb(r, g, b);
-        const int ramps[4] = {kt_maprgb(x, 0, 0), kt_maprgb(0, x, 0), kt_maprgb(0, 0, x), kt_maprgb(x, x, x)};
-        for (int y = 0; y < kBufferHeight; ++y) put(x, y, y < 32 ? entry : ramps[(y - 32) / 32]);
-    }
-#if DEMO_DIRECTX
-    kt_ddunlock();
-#endif
-}
-
-// A page of drawing primitives: lines in a fan, a dashed frame, filled and XOR rectangles, boxes,
-// circles, ellipses and arcs, each in its own colour.
-void draw_primitives() {
-    kt_setcolorrgb(24, 24, 48);
-    kt_fillpage();
-    kt_setcolorrgb(255, 255, 255);
-    kt_move(4, 4);
-    kt_dash(kPageWidth - 5, 4, 0xF0F0);
-    kt_dash(kPageWidth - 5, kPageHeight - 5, 0xF0F0);
-    kt_dash(4, kPageHeight - 5, 0xF0F0);
-    kt_dash(4, 4, 0xF0F0);
-    for (int i = 0; i <= 8; ++i) {  // a fan of lines from the lower left
-        kt_setcolorrgb(255 - 28 * i, 28 * i, 128);
-        kt_move(12, kPageHeight - 12);
-        kt_draw(12 + 12 * i, 16);
-        kt_move(12, kPageHeight - 12);
-        kt_draw(108, kPageHeight - 12 - 12 * i);
-    }
-    kt_setcolorrgb(0, 160, 255);
-    kt_rect(124, 184, 16, 60);
-    kt_setcolorrgb(255, 160, 0);
-    kt_rectx(150, 210, 40, 84);  // XOR over the blue one where they meet
-    kt_setcolorrgb(0, 255, 96);
-    kt_boxdepth(3, 2);
-    kt_box(124, 210, 96, 132);
-    kt_boxdepth(1, 1);
-    for (int p = 0; p < 12; ++p) {  // a row of single points
-        kt_setcolorrgb(255, 255, 0);
-        kt_point(128 + 7 * p, 90);
-    }
-    kt_setcolorrgb(255, 64, 64);
-    kt_move(250, 44);
-    kt_circlef(26);
-    kt_setcolorrgb(255, 255, 255);
-    kt_circle(32);
-    kt_setcolorrgb(160, 96, 255);
-    kt_move(322, 44);
-    kt_ellipsef(36, 18);
-    kt_setcolorrgb(255, 255, 255);
-    kt_ellipse(44, 26);
-    kt_setcolorrgb(255, 200, 0);
-    kt_move(250, 110);
-    for (int r = 8; r <= 28; r += 10) kt_arc(r, 0, 2700);
-    kt_setcolorrgb(0, 220, 220);
-    kt_move(322, 110);
-    kt_ellipse(40, 20);
-    kt_arc(14, 900, 3150);
-}
-
-// Start-up: the library draws through the window's DC, with the default palette realized in it and
-// one buffer of the display's depth.
+// Start-up: the library draws through the window's DC, with the default palette realized in it.
+// The page is drawn once in a buffer of each depth; the one of the display's depth is kept.
 bool start(HWND hwnd) {
     demo.dc = GetDC(hwnd);
     kt_setdc(demo.dc);
-    if (kt_vbinit() < 0) return false;
+    const int usage = kt_vbinit();
+    demo.run->expect(usage == 0, "%s: kt_vbinit %d", demo.name.c_str(), usage);
+    if (usage < 0) return false;
     demo.started = true;
     demo.palette = kt_defpal();
     kt_realize(demo.palette);
-    demo.depth = kt_colors() > 8 ? kt_colors() : 8;
-    kt_vbdepth(demo.depth);
-    demo.buffer = kt_vballoc(kBufferWidth, kBufferHeight);
-    demo.page = kt_vballoc(kPageWidth, kPageHeight);
-    if (demo.buffer < 0 || demo.page < 0 || kt_vbopen(demo.page) != 0) return false;
-    draw_primitives();
-    if (kt_vbopen(demo.buffer) != 0) return false;
-    paint_buffer();
-    return true;
+    const int display = conformance::display_depth();
+    for (int bits : kDepths) {
+        kt_vbdepth(bits);
+        const int buffer = kt_vballoc(kClientWidth, kClientHeight);
+        if (buffer < 0 || kt_vbopen(buffer) != 0) {
+            // DirectDraw makes surfaces in the display's format: on a display of 16 bits there is no
+            // buffer of 32 bits, and the other way round.
+            demo.run->note("%s: no buffer of %d bits (%d)", demo.name.c_str(), bits, buffer);
+            continue;
+        }
+        demo.inputs.bmp = demo.directory + "/demo-emblem-" + std::to_string(bits) + ".bmp";
+        const demo_scene::Results r = demo_scene::draw(demo.inputs);
+        const bool drawn = r.emblem_written == 0 && r.bmp == 0 && r.jpeg == 0 && r.flic_open == 0 &&
+                           r.flic_frames == 1 && r.texture == 0;
+        demo.run->expect(drawn, "%s, buffer %d: kt_makebmp %d, kt_showbmp %d, rotated %d x %d, kt_showjpeg %d, "
+                         "kt_flicopen %d, kt_flicplay %d, kt_tmdefine %d",
+                         demo.name.c_str(), bits, r.emblem_written, r.bmp, r.rotated_width, r.rotated_height, r.jpeg,
+                         r.flic_open, r.flic_frames, r.texture);
+        demo.run->picture(demo.name + "-buffer" + std::to_string(bits), conformance::active_buffer());
+        kt_vbclose();
+        if (bits == display)
+            demo.shown = buffer;
+        else
+            kt_vbfree(buffer);
+    }
+    return demo.shown >= 0 && kt_vbopen(demo.shown) == 0;
+}
+
+// Two captions in the band under the panels, printed with the library in the system's fixed font:
+// one from the left edge, one ending at the right edge. Each hangs below its position.
+struct Caption {
+    int x, y, horizontal;
+    std::string text;
+};
+std::string caption_text(int line) {
+    if (line == 0) return std::string("Kestrelia ") + conformance::kVariant;
+    return std::to_string(conformance::display_depth()) + "-bit display";
+}
+Caption caption(int line) {
+    return line == 0 ? Caption{6, demo_scene::kCaptionTop + 4, -1, caption_text(0)}
+                     : Caption{kClientWidth - 6, demo_scene::kCaptionTop + 4, 1, caption_text(1)};
+}
+
+void print_captions() {
+    kt_setcolorrgb(255, 255, 160);
+    for (int line = 0; line < 2; ++line) {
+        const Caption c = caption(line);
+        kt_justify(c.horizontal, 1);
+        kt_move(c.x, c.y);
+        kt_print(c.text.c_str(), static_cast<int>(c.text.size()));
+    }
+    kt_justify(-1, -1);
 }
 
 void paint(HWND hwnd) {
     PAINTSTRUCT ps;
     BeginPaint(hwnd, &ps);
-    kt_vbpaste(0, kBufferWidth - 1, 0, kBufferHeight - 1, 8, 8 + kBufferHeight - 1);
-    // The left half of the palette and the top of the ramps, doubled.
-    kt_vbscale(0, 127, 0, 79, 8 + kBufferWidth + 8, 8 + kBufferWidth + 8 + 255, 8, 8 + 159);
-    // The whole buffer shrunk to half its size.
-    kt_vbscale(0, kBufferWidth - 1, 0, kBufferHeight - 1, 8, 8 + 127, 8 + kBufferHeight + 8, 8 + kBufferHeight + 8 + 79);
-    kt_vbopen(demo.page);
-    kt_vbpaste(0, kPageWidth - 1, 0, kPageHeight - 1, 144, 176 + kPageHeight - 1);
-    kt_vbopen(demo.buffer);
+    kt_vbpaste(0, kClientWidth - 1, 0, kClientHeight - 1, 0, kClientHeight - 1);  // to the lower-left corner
+    print_captions();
     EndPaint(hwnd, &ps);
+}
+
+// The window's picture, and what the library did with the captions. Their glyphs are the system's
+// fonts (the stand-in has its own bitmap font, not Windows'), so the caption band is kept out of
+// the pixel comparison; what the library controls is checked instead: the position it leaves,
+// which pixels the text may touch (inside the box it placed the text in), and the text colour.
+void record(HWND hwnd) {
+    demo.recorded = true;
+    conformance::Run& run = *demo.run;
+    const std::string picture = demo.name + "-window";
+    RECT band{0, demo_scene::kCaptionTop, kClientWidth, kClientHeight};
+    run.keep_out(picture, band, "captions in the system's font");
+    run.picture(picture, conformance::window_picture(hwnd));
+
+    // The window once more without the captions, then with them, one caption at a time.
+    kt_vbpaste(0, kClientWidth - 1, 0, kClientHeight - 1, 0, kClientHeight - 1);  // to the lower-left corner
+    conformance::Picture before = conformance::window_picture(hwnd);
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(demo.dc, &metrics);
+    kt_setcolorrgb(255, 255, 160);
+    for (int line = 0; line < 2; ++line) {
+        const Caption c = caption(line);
+        SIZE extent{};
+        GetTextExtentPointA(demo.dc, c.text.c_str(), static_cast<int>(c.text.size()), &extent);
+        kt_justify(c.horizontal, 1);
+        kt_move(c.x, c.y);
+        kt_print(c.text.c_str(), static_cast<int>(c.text.size()));
+        const int left = c.horizontal < 0 ? c.x : c.x - extent.cx;
+        const int top = kt_getypos();
+        run.expect(kt_getxpos() == left + extent.cx, "caption %d: the position ends at the text's end", line);
+        run.expect(top == c.y - metrics.tmExternalLeading, "caption %d: the text hangs below its position", line);
+        const conformance::Picture after = conformance::window_picture(hwnd);
+        if (!run.expect(!after.pixels.empty() && after.pixels.size() == before.pixels.size(),
+                        "caption %d: the window read back", line))
+            break;
+        int outside = 0, changed = 0;
+        uint32_t colour = 0;
+        bool one_colour = true;
+        for (int y = 0; y < after.height; ++y)
+            for (int x = 0; x < after.width; ++x) {
+                const size_t at = (static_cast<size_t>(y) * after.width + x) * 4;
+                if (std::memcmp(&before.pixels[at], &after.pixels[at], 4) == 0) continue;
+                uint32_t value = 0;
+                std::memcpy(&value, &after.pixels[at], 4);
+                if (changed++ == 0) colour = value;
+                one_colour = one_colour && value == colour;
+                const bool inside = x >= left && x < left + extent.cx && y >= top &&
+                                    y < top + metrics.tmHeight + metrics.tmExternalLeading;
+                if (!inside) ++outside;
+            }
+        if (!run.expect(changed > 0 && outside == 0, "caption %d: drawn inside the text's box", line))
+            run.note("caption %d: %d pixels drawn, %d outside", line, changed, outside);
+        run.expect(one_colour, "caption %d: drawn in one colour", line);
+        run.note("%s, caption %d: text colour %06x", demo.name.c_str(), line,
+                 static_cast<unsigned>(GetTextColor(demo.dc)));
+        // The colour the window shows, only on a display of 32 bits: Wine's display of 16 bits is a
+        // mode it reports, while the window keeps the X server's 24-bit pixels, so GDI draws text
+        // in the colour asked for where Windows draws the nearest colour of 16 bits.
+        if (conformance::display_depth() == 32)
+            run.note("%s, caption %d: shown as %06x", demo.name.c_str(), line, static_cast<unsigned>(colour));
+        before = after;
+    }
+    kt_justify(-1, -1);
 }
 
 void finish(HWND hwnd) {
@@ -159,44 +181,8 @@ void finish(HWND hwnd) {
     }
     if (demo.palette) DeleteObject(demo.palette);
     ReleaseDC(hwnd, demo.dc);
-    std::string picture = demo.picture;
-    demo = Demo{};
-    demo.picture = picture;
+    demo.dc = nullptr, demo.palette = nullptr, demo.shown = -1, demo.started = false;
 }
-
-#ifndef _WIN32
-// The window's picture as a 24-bit BMP file, rows bottom-up.
-bool write_bmp(const std::string& path, const std::vector<uint32_t>& pixels, int width, int height) {
-    if (pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) return false;
-    const uint32_t row_bytes = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
-    const uint32_t image = row_bytes * static_cast<uint32_t>(height);
-    unsigned char header[54] = {'B', 'M'};
-    auto put32 = [&](int at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) header[at + i] = static_cast<unsigned char>(v >> (8 * i));
-    };
-    put32(2, 54 + image);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, static_cast<uint32_t>(width));
-    put32(22, static_cast<uint32_t>(height));
-    header[26] = 1;
-    header[28] = 24;
-    put32(34, image);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(header, 1, sizeof header, f) == sizeof header;
-    std::vector<unsigned char> row(row_bytes, 0);
-    for (int y = height - 1; y >= 0 && ok; --y) {
-        for (int x = 0; x < width; ++x) {
-            uint32_t p = pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
-            row[3 * x] = static_cast<unsigned char>(p), row[3 * x + 1] = static_cast<unsigned char>(p >> 8);
-            row[3 * x + 2] = static_cast<unsigned char>(p >> 16);
-        }
-        ok = std::fwrite(row.data(), 1, row.size(), f) == row.size();
-    }
-    return std::fclose(f) == 0 && ok;
-}
-#endif
 
 LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     switch (msg) {
@@ -209,11 +195,10 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) 
             return 0;
         case WM_PAINT:
             paint(hwnd);
-#ifndef _WIN32
-            if (!demo.picture.empty() && !write_bmp(demo.picture, standin::read_client(hwnd), kClientWidth, kClientHeight))
-                std::fprintf(stderr, "demo: cannot write %s\n", demo.picture.c_str());
-            PostMessageA(hwnd, WM_CLOSE, 0, 0);  // nobody is watching: one picture, then close
-#endif
+            if (!demo.recorded) {
+                record(hwnd);
+                PostMessageA(hwnd, WM_CLOSE, 0, 0);  // the pictures are written: the run is over
+            }
             return 0;
         case WM_DESTROY:
             finish(hwnd);
@@ -225,6 +210,7 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) 
 
 }  // namespace
 
+// A window without a frame, so that its client area is the same size on every system.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     WNDCLASSA wc{};
     wc.style = CS_OWNDC;
@@ -232,14 +218,15 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     wc.hInstance = instance;
     wc.lpszClassName = kClassName;
     if (!RegisterClassA(&wc)) return 1;
-    HWND hwnd = CreateWindowExA(0, kClassName, kTitle, WS_OVERLAPPEDWINDOW, 64, 48, kClientWidth, kClientHeight,
-                                nullptr, nullptr, instance, nullptr);
+    HWND hwnd = CreateWindowExA(0, kClassName, kTitle, WS_POPUP, 64, 48, kClientWidth, kClientHeight, nullptr,
+                                nullptr, instance, nullptr);
     int result = 1;
     if (hwnd) {
         ShowWindow(hwnd, show);
         InvalidateRect(hwnd, nullptr, FALSE);
+        UpdateWindow(hwnd);
         MSG msg;
-        while (GetMessageA(&msg, nullptr, 0, 0)) {
+        while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
         }
@@ -249,26 +236,27 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     return result;
 }
 
-#ifndef _WIN32
-// The stand-in machine runs the program once per display depth.
+// Runs the demo once on a display of each depth that both Windows and Wine offer: 16 and 32 bits.
+// Displays of 24 bits are left out (neither Wine nor Windows since Vista offers them), and so are
+// displays of 8 bits: Wine's is no palette device, unlike those of Windows. Buffers of every depth
+// are drawn on both.
 int main(int argc, char** argv) {
-    std::string directory = argc > 1 ? argv[1] : ".";
-    int failures = 0;
-    for (int bits : {8, 16, 24, 32}) {
-        standin::reset();
-        standin::set_display(800, 600, bits);
-        demo.picture = directory + "/demo-" VARIANT_NAME "-" + std::to_string(bits) + ".bmp";
-        std::remove(demo.picture.c_str());
-        if (WinMain(nullptr, nullptr, nullptr, SW_SHOW) != 0) ++failures;
-        FILE* f = std::fopen(demo.picture.c_str(), "rb");
-        if (f) {
-            std::fclose(f);
-            std::printf("%s\n", demo.picture.c_str());
-        } else {
-            std::fprintf(stderr, "demo: no picture for a %d-bit display\n", bits);
-            ++failures;
-        }
+    conformance::Run run(argc, argv, "demo");
+    demo.run = &run;
+    demo.directory = argc > 1 ? argv[1] : ".";
+    demo.inputs.jpeg = demo.directory + "/demo-mosaic.jpg";
+    demo.inputs.flc = demo.directory + "/demo-rings.flc";
+    run.expect(demo_files::write_jpeg(demo.inputs.jpeg), "JPEG file written");
+    run.expect(demo_files::write_flc(demo.inputs.flc), "FLC file written");
+    for (int display : {16, 32}) {
+        if (!run.expect(conformance::set_display_depth(display) && conformance::display_depth() == display,
+                        "display of %d bits", display))
+            continue;
+        demo.name = std::string(conformance::kVariant) + "-display" + std::to_string(display);
+        demo.recorded = false;
+        const int result = WinMain(nullptr, nullptr, nullptr, SW_SHOW);
+        run.expect(result == 0 && demo.recorded, "%s: the demo ran (%d)", demo.name.c_str(), result);
     }
-    return failures ? 1 : 0;
+    conformance::restore_display();
+    return run.finish();
 }
-#endif

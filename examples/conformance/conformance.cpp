@@ -124,6 +124,11 @@ void Run::picture(const std::string& name, const Picture& p) {
     if (!written) expect(false, "cannot write %s", path.c_str());
 }
 
+void Run::keep_out(const std::string& name, const RECT& area, const char* why) {
+    note("keep out %s-%s.bmp %ld %ld %ld %ld: %s", program_.c_str(), name.c_str(), static_cast<long>(area.left),
+         static_cast<long>(area.top), static_cast<long>(area.right), static_cast<long>(area.bottom), why);
+}
+
 int Run::finish() {
     note("%d failed", failures_);
     if (results_) {

@@ -52,6 +52,9 @@ public:
     bool expect(bool ok, const char* format, ...) __attribute__((format(printf, 3, 4)));
     // Writes <program>-<name>.bmp; a picture that cannot be written is a failure.
     void picture(const std::string& name, const Picture& p);
+    // Keeps a rectangle of picture <name> (right and bottom exclusive) out of the comparison, for
+    // pixels that are the system's own (glyphs of its fonts); says why in the results.
+    void keep_out(const std::string& name, const RECT& area, const char* why);
     // The process's exit code: 0 when every expectation held.
     int finish();
 

@@ -203,6 +203,12 @@ COLORREF WINAPI SetTextColor(HDC hdc, COLORREF color) {
     return std::exchange(dc->text_color, color);
 }
 
+COLORREF WINAPI GetTextColor(HDC hdc) {
+    enter("GetTextColor");
+    DeviceContext* dc = find<DeviceContext>(hdc);
+    return dc ? dc->text_color : CLR_INVALID;
+}
+
 COLORREF WINAPI SetBkColor(HDC hdc, COLORREF color) {
     enter("SetBkColor");
     DeviceContext* dc = find<DeviceContext>(hdc);

@@ -4,11 +4,14 @@
 usage: compare_runs.py <stand-in directory> <windows directory>
 
 Every file must exist in both. Result files (.txt) must be equal line for line; pictures (.bmp)
-must have the same size, depth, palette or masks, and pixels. Each difference is printed with the
-file it is in; the exit code is 1 when there is any.
+must have the same size, depth, palette or masks, and pixels, except in the rectangles a result
+line keeps out ("keep out <picture> <left> <top> <right> <bottom>: <why>", right and bottom
+exclusive), where the pixels are the system's own (glyphs of its fonts). Each difference is
+printed with the file it is in; the exit code is 1 when there is any.
 """
 import difflib
 import os
+import re
 import struct
 import sys
 
@@ -31,7 +34,20 @@ def read_bmp(path):
     return {'size': (width, rows), 'bits': bits, 'table': data[14 + header_size:offset], 'rows': lines}
 
 
-def compare_pictures(name, a, b):
+def kept_out(directory):
+    """The rectangles each picture keeps out of the comparison, from the result files."""
+    rectangles = {}
+    pattern = re.compile(r'^keep out (\S+\.bmp) (-?\d+) (-?\d+) (-?\d+) (-?\d+):')
+    for name in os.listdir(directory):
+        if name.endswith('.txt'):
+            for line in open(os.path.join(directory, name), 'rb').read().decode(errors='replace').splitlines():
+                m = pattern.match(line)
+                if m:
+                    rectangles.setdefault(m.group(1), []).append(tuple(int(v) for v in m.groups()[1:]))
+    return rectangles
+
+
+def compare_pictures(name, a, b, keep_out=()):
     problems = []
     for key in ('size', 'bits'):
         if a[key] != b[key]:
@@ -47,7 +63,7 @@ def compare_pictures(name, a, b):
             continue
         for x in range(a['size'][0]):
             pa, pb = ra[x * pixel:(x + 1) * pixel], rb[x * pixel:(x + 1) * pixel]
-            if pa != pb:
+            if pa != pb and not any(left <= x < right and top <= y < bottom for left, top, right, bottom in keep_out):
                 count += 1
                 if first is None:
                     first = (x, y, pa.hex(), pb.hex())
@@ -70,13 +86,14 @@ def main():
     standin, windows = sys.argv[1], sys.argv[2]
     names = sorted(set(os.listdir(standin)) | set(os.listdir(windows)))
     problems = []
+    keep_out = kept_out(standin)  # the result files are compared too, so both runs name the same
     for name in names:
         a, b = os.path.join(standin, name), os.path.join(windows, name)
         if not os.path.exists(a) or not os.path.exists(b):
             problems.append('%s: written on %s only' % (name, 'the stand-in' if os.path.exists(a) else 'Windows'))
         elif name.endswith('.bmp'):
             try:
-                problems += compare_pictures(name, read_bmp(a), read_bmp(b))
+                problems += compare_pictures(name, read_bmp(a), read_bmp(b), keep_out.get(name, ()))
             except ValueError as e:
                 problems.append('%s: %s' % (name, e))
         elif name.endswith('.txt'):
