@@ -27,6 +27,8 @@ std::string g_directory = ".";
 // 16-bit buffers in a second pass on a 16-bit display.
 std::vector<int> g_depths;
 
+HWND g_window = nullptr;
+
 bool in_pass(int depth) { return std::find(g_depths.begin(), g_depths.end(), depth) != g_depths.end(); }
 
 std::string file_path(const std::string& name) { return g_directory + "/files-" + name; }
@@ -207,6 +209,19 @@ void bmp_section(Run& run) {
             std::snprintf(what, sizeof what, "bmp%d-%d-placed", depth, bits);
             run.picture(what, active_buffer());
         }
+        close_buffer(handle);
+    }
+    // Across depths: palette files on direct colour, a 24-bit file at 8 bits.
+    for (auto [depth, from] : {std::pair{32, "made8-8.bmp"}, std::pair{24, "made8-4.bmp"}, std::pair{16, "made8-1.bmp"},
+                               std::pair{16, "made8-8.bmp"}, std::pair{8, "made32-24.bmp"}}) {
+        if (!in_pass(depth)) continue;
+        const int handle = open_buffer(depth);
+        if (!run.expect(handle >= 0, "bmp: buffer of %d bits", depth)) continue;
+        char what[64];
+        clear_page(depth);
+        run.note("%s on %d bits: kt_showbmp gives %d", from, depth, kt_showbmp(file_path(from).c_str(), 0));
+        std::snprintf(what, sizeof what, "bmp-%.*s-on%d", static_cast<int>(std::strlen(from) - 4), from, depth);
+        run.picture(what, active_buffer());
         close_buffer(handle);
     }
 }
@@ -464,6 +479,26 @@ void flic_section(Run& run) {
         run.expect(same_region(end, active_buffer(), 0, 0, kWidth, kHeight), "%s on %d bits: from memory %d + %d frames",
                    name.c_str(), depth, first, rest);
 
+        // The same frames as an FLI: the header's speed counts in 1/70 s (5 gives 1 tick).
+        Bytes fli = bytes;
+        fli[4] = 0x11;
+        fli[16] = 5;
+        const std::string fli_path = file_path("anim.fli");
+        write_file(fli_path, fli);
+        clear_page(depth);
+        const int fli_opened = kt_flicopen(fli_path.c_str(), context);
+        run.note("anim.fli on %d bits: kt_flicopen %d, delay %d", depth, fli_opened, context[12] | context[13] << 8);
+        const int fli_played = kt_flicplay(context, -1, 1);
+        kt_flicdone(context);
+        run.expect(fli_played == 6 && same_region(end, active_buffer(), 0, 0, kWidth, kHeight),
+                   "anim.fli on %d bits: %d frames, as the FLC", depth, fli_played);
+
+        if (depth == display_depth()) {  // shown in the window, twice (the second pass from frame 2)
+            clear_page(depth);
+            run.note("%s on %d bits: kt_showflic gives %d", name.c_str(), depth, kt_showflic(path.c_str(), 2, 1));
+            std::snprintf(what, sizeof what, "flc%d-window", depth);
+            run.picture(what, window_picture(g_window));
+        }
         if (depth == 24) {  // past the buffer's corner
             clear_page(depth);
             kt_move(40, 20);
@@ -624,6 +659,12 @@ void avi_play(Run& run, int bits) {
         run.note("%s on %d bits: played %d then %d; skip -1 %d, 1 %d; played %d; skip 1000 %d, play %d", name, depth,
                  first, rest, rewound, skipped, again, past, kt_aviplay(context, 1, 1));
         run.note("%s on %d bits: kt_avidone %d", name, depth, kt_avidone(context));
+        if (depth == display_depth() && bits == 24) {  // shown in the window
+            clear_page(depth);
+            run.note("%s on %d bits: kt_showavi gives %d", name, depth, kt_showavi(path.c_str(), 1, 1));
+            std::snprintf(what, sizeof what, "avi%d-on%d-window", bits, depth);
+            run.picture(what, window_picture(g_window));
+        }
         close_buffer(handle);
     }
 }
@@ -664,6 +705,7 @@ int main(int argc, char** argv) {
     Run run(argc, argv, "files");
     if (argc > 1) g_directory = argv[1];
     HWND window = open_window(32, 32, kWidth, kHeight);
+    g_window = window;
     if (!run.expect(window != nullptr, "window opened")) return run.finish();
     const std::vector<std::pair<int, std::vector<int>>> passes =
         CONFORMANCE_DIRECTX ? std::vector<std::pair<int, std::vector<int>>>{{32, {8, 24, 32}}, {16, {16}}}
