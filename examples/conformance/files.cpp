@@ -669,7 +669,42 @@ void avi_play(Run& run, int bits) {
     }
 }
 
+// A video laid out by the program (JUNK-padded headers, 12.5 frames a second, 80,000 microseconds
+// a frame) played through each system's AVI file library: both must read the same frames.
+void avi_own_file(Run& run) {
+    const char* name = "video8own.avi";
+    std::vector<Bytes> frames;
+    for (int f = 0; f < kAviFrames; ++f) frames.push_back(avi_frame(8, f + 5));
+    Bytes table;
+    for (int i = 0; i < 256; ++i)
+        for (int v : {(i * 3) & 255, 255 - i, (i * 9) & 255, 0}) table.push_back(static_cast<uint8_t>(v));
+    if (!run.expect(write_file(file_path(name), files_formats::make_avi(kAviWidth, kAviHeight, frames, table)),
+                    "%s written", name))
+        return;
+    note_file(run, name);
+    for (int depth : g_depths) {
+        const int handle = open_buffer(depth);
+        if (!run.expect(handle >= 0, "avi: buffer of %d bits", depth)) continue;
+        clear_page(depth);
+        int context[12] = {};
+        const int opened = kt_aviopen(file_path(name).c_str(), context);
+        run.note("%s on %d bits: kt_aviopen %d: %d x %d, %d bits, frames %d to %d, format %d bytes, delay %d", name,
+                 depth, opened, context[0], context[1], context[2], context[4], context[5], context[8], context[10]);
+        if (opened == 0) {
+            const int second = kt_aviskip(context, 1);  // from frame -1 to frame 0
+            const int played = kt_aviplay(context, 0, 1);
+            run.note("%s on %d bits: skip %d, played %d", name, depth, second, played);
+            char what[64];
+            std::snprintf(what, sizeof what, "avi8own-on%d", depth);
+            run.picture(what, active_buffer());
+            kt_avidone(context);
+        }
+        close_buffer(handle);
+    }
+}
+
 void avi_section(Run& run) {
+    avi_own_file(run);
     if (!in_pass(8)) {  // recorded in the first pass
         for (int bits : {8, 4, 16, 24, 32}) avi_play(run, bits);
         return;

@@ -362,4 +362,75 @@ inline Bytes byte_run(const std::vector<Bytes>& rows) {
     return d;
 }
 
+// ---------------------------------------------------------------------------------------------
+// AVI, laid out by the program itself: a JUNK chunk pads the headers so that the frames start at
+// 2048, the stream runs at 25/2 frames a second, and an index closes the file.
+
+inline void put_fourcc(Bytes& out, const char* id) {
+    for (int i = 0; i < 4; ++i) put8(out, static_cast<uint8_t>(id[i]));
+}
+
+// An uncompressed video of 8-bit frames (each a bottom-up DIB image of width x height) with the
+// colour table given as 256 B, G, R, 0 entries.
+inline Bytes make_avi(int width, int height, const std::vector<Bytes>& frames, const Bytes& table) {
+    const auto frame_size = static_cast<uint32_t>(frames.empty() ? 0 : frames[0].size());
+    const auto count = static_cast<uint32_t>(frames.size());
+    Bytes strf;
+    for (uint32_t v : {40u, static_cast<uint32_t>(width), static_cast<uint32_t>(height)}) put32le(strf, v);
+    put16le(strf, 1);
+    put16le(strf, 8);
+    for (uint32_t v : {0u, frame_size, 0u, 0u, 256u, 0u}) put32le(strf, v);
+    strf.insert(strf.end(), table.begin(), table.end());
+
+    Bytes out;
+    put_fourcc(out, "RIFF");
+    put32le(out, 0);
+    put_fourcc(out, "AVI ");
+    put_fourcc(out, "LIST");
+    put32le(out, static_cast<uint32_t>(4 + 8 + 56 + 12 + 8 + 56 + 8 + strf.size()));
+    put_fourcc(out, "hdrl");
+    put_fourcc(out, "avih");
+    put32le(out, 56);
+    for (uint32_t v : {80000u, frame_size * 13, 0u, 0x10u, count, 0u, 1u, frame_size, static_cast<uint32_t>(width),
+                       static_cast<uint32_t>(height), 0u, 0u, 0u, 0u})
+        put32le(out, v);
+    put_fourcc(out, "LIST");
+    put32le(out, static_cast<uint32_t>(4 + 8 + 56 + 8 + strf.size()));
+    put_fourcc(out, "strl");
+    put_fourcc(out, "strh");
+    put32le(out, 56);
+    put_fourcc(out, "vids");
+    put_fourcc(out, "DIB ");
+    for (uint32_t v : {0u, 0u, 0u, 2u, 25u, 0u, count, frame_size, 0xFFFFFFFFu, 0u}) put32le(out, v);
+    for (uint32_t v : {0u, 0u, static_cast<uint32_t>(width), static_cast<uint32_t>(height)}) put16le(out, v);
+    put_fourcc(out, "strf");
+    put32le(out, static_cast<uint32_t>(strf.size()));
+    out.insert(out.end(), strf.begin(), strf.end());
+    put_fourcc(out, "JUNK");
+    const size_t junk = 2048 - 12 - (out.size() + 4);
+    put32le(out, static_cast<uint32_t>(junk));
+    out.resize(out.size() + junk, 0);
+    put_fourcc(out, "LIST");
+    const size_t movi = out.size();
+    put32le(out, 0);
+    put_fourcc(out, "movi");
+    Bytes index;
+    for (const Bytes& frame : frames) {
+        put_fourcc(index, "00db");
+        put32le(index, 0x10);
+        put32le(index, static_cast<uint32_t>(out.size() - (movi + 4)));
+        put32le(index, static_cast<uint32_t>(frame.size()));
+        put_fourcc(out, "00db");
+        put32le(out, static_cast<uint32_t>(frame.size()));
+        out.insert(out.end(), frame.begin(), frame.end());
+        if (frame.size() & 1) put8(out, 0);
+    }
+    set32le(out, movi, static_cast<uint32_t>(out.size() - (movi + 4)));
+    put_fourcc(out, "idx1");
+    put32le(out, static_cast<uint32_t>(index.size()));
+    out.insert(out.end(), index.begin(), index.end());
+    set32le(out, 4, static_cast<uint32_t>(out.size() - 8));
+    return out;
+}
+
 }  // namespace files_formats
