@@ -488,7 +488,7 @@ void flic_section(Run& run) {
         clear_page(depth);
         const int fli_opened = kt_flicopen(fli_path.c_str(), context);
         run.note("anim.fli on %d bits: kt_flicopen %d, delay %d", depth, fli_opened, context[12] | context[13] << 8);
-        const int fli_played = kt_flicplay(context, -1, 1);
+        const int fli_played = kt_flicplay(context, -1, depth == 8 ? 0 : 1);  // at 8 bits with its delay
         kt_flicdone(context);
         run.expect(fli_played == 6 && same_region(end, active_buffer(), 0, 0, kWidth, kHeight),
                    "anim.fli on %d bits: %d frames, as the FLC", depth, fli_played);
@@ -734,6 +734,42 @@ void remove_videos() {
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Errors: files that are missing or of another kind, and videos that cannot be made.
+
+bool exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+void errors_section(Run& run) {
+    const int handle = open_buffer(g_depths.back());
+    if (!run.expect(handle >= 0, "errors: buffer of %d bits", g_depths.back())) return;
+    const std::string missing = file_path("missing");
+    const std::string bmp = file_path(in_pass(32) ? "made32-24.bmp" : "made16-24.bmp");
+    const std::string other = file_path(in_pass(8) ? "made8.pcx" : "made16.pcx");
+    uint8_t head[128] = {};
+    int context[12] = {};
+    const int results[] = {kt_showbmp(missing.c_str(), 0),  kt_showpcx(missing.c_str(), 0),
+                           kt_showjpeg(missing.c_str(), 0), kt_bmphead(missing.c_str(), head),
+                           kt_flicopen(missing.c_str(), head), kt_avihead(missing.c_str(), head),
+                           kt_aviopen(missing.c_str(), context)};
+    run.note("missing files: %d %d %d %d %d %d %d", results[0], results[1], results[2], results[3], results[4],
+             results[5], results[6]);
+    const int others[] = {kt_showbmp(other.c_str(), 0), kt_showjpeg(bmp.c_str(), 0),  kt_pcxhead(bmp.c_str(), head),
+                          kt_jpeghead(bmp.c_str(), head), kt_flicopen(bmp.c_str(), head), kt_avihead(bmp.c_str(), head),
+                          kt_aviopen(bmp.c_str(), context)};
+    run.note("files of another kind: %d %d %d %d %d %d %d", others[0], others[1], others[2], others[3], others[4],
+             others[5], others[6]);
+    const std::string nowhere = file_path("missing/video.avi");
+    run.note("kt_avimake in a missing directory: %d",
+             kt_avimake(nowhere.c_str(), context, 0, kAviWidth, kAviHeight, 24, 0, 10));
+    // A codec that no system here has: the file made for it is taken away again.
+    const std::string unknown = file_path("unknown.avi");
+    const int made = kt_avimake(unknown.c_str(), context, 0x5A5A5A5A /* "ZZZZ" */, kAviWidth, kAviHeight, 24, 0, 10);
+    run.note("kt_avimake with codec ZZZZ: %d, file left: %s", made, exists(unknown) ? "yes" : "no");
+    if (made == 0) kt_avidone(context);
+    DeleteFileA(unknown.c_str());
+    close_buffer(handle);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -761,6 +797,7 @@ int main(int argc, char** argv) {
         jpeg_section(run);
         flic_section(run);
         avi_section(run);
+        errors_section(run);
 
         kt_vbfin();
         DeleteObject(palette);
