@@ -1,6 +1,7 @@
 // The files conformance program's own small writers: a baseline JPEG encoder that writes chosen
-// DCT coefficients (no forward transform, so the bytes are the same on every system) and an FLC
-// writer with one frame of each chunk kind the player decodes. Only the files program includes this.
+// DCT coefficients (no forward transform, so the bytes are the same on every system), an FLC
+// writer with the animation the program plays (a frame of each chunk kind the player decodes), and
+// an AVI writer of its own layout. Only the files program includes this.
 #pragma once
 
 #include <cstdint>
@@ -360,6 +361,91 @@ inline Bytes byte_run(const std::vector<Bytes>& rows) {
         }
     }
     return d;
+}
+
+constexpr int kFlcWidth = 32, kFlcHeight = 20;
+
+// The program's animation: a prefix chunk, then frames of each chunk kind: all colours and a
+// run-length picture, line deltas, 64-level colours and byte deltas, a full copy, black with a
+// delta over it, and an empty frame.
+inline Bytes make_flc() {
+    Flc flc(kFlcWidth, kFlcHeight);
+    flc.prefix();
+    // Frame 1: all 256 colours (packet count 0 means 256), then the picture run-length coded.
+    flc.begin_frame();
+    Bytes colours;
+    put16le(colours, 1);
+    put8(colours, 0);
+    put8(colours, 0);
+    for (int i = 0; i < 256; ++i) {
+        put8(colours, static_cast<uint32_t>(i));
+        put8(colours, static_cast<uint32_t>((i * 7) & 255));
+        put8(colours, static_cast<uint32_t>(255 - i));
+    }
+    flc.chunk(4, colours);
+    std::vector<Bytes> rows;
+    for (int y = 0; y < kFlcHeight; ++y) {
+        Bytes row;
+        for (int x = 0; x < kFlcWidth; ++x)
+            row.push_back(static_cast<uint8_t>(x < 10 ? 40 + y : x < 20 ? (x * 13 + y * 7) & 255 : 200));
+        rows.push_back(row);
+    }
+    flc.chunk(15, byte_run(rows));
+    flc.end_frame();
+    // Frame 2: line deltas: skip 3 rows, a last-pixel word, literal and repeated word packets.
+    flc.begin_frame();
+    Bytes delta;
+    put16le(delta, 2);                        // rows with packets
+    put16le(delta, 0x10000 - 3);              // skip 3 rows
+    put16le(delta, 0x8000 | 250);             // last pixel of row 3
+    put16le(delta, 2);                        // packets
+    put8(delta, 4), put8(delta, 3);           // skip 4, 3 literal words
+    for (int i = 0; i < 6; ++i) put8(delta, static_cast<uint32_t>(100 + i));
+    put8(delta, 2), put8(delta, 0xFE);        // skip 2, one word twice
+    put8(delta, 120), put8(delta, 121);
+    put16le(delta, 0x10000 - 5);              // skip 5 more rows
+    put16le(delta, 1);
+    put8(delta, 0), put8(delta, 0xF8);        // from column 0, one word 8 times
+    put8(delta, 7), put8(delta, 9);
+    flc.chunk(7, delta);
+    flc.end_frame();
+    // Frame 3: 64-level colours for 16 entries, then byte deltas.
+    flc.begin_frame();
+    Bytes c64;
+    put16le(c64, 1);
+    put8(c64, 100), put8(c64, 16);
+    for (int i = 0; i < 16; ++i) put8(c64, 63), put8(c64, static_cast<uint32_t>(i * 4)), put8(c64, 0x40 | 10);
+    flc.chunk(11, c64);
+    Bytes fli;
+    put16le(fli, 12);  // first row
+    put16le(fli, 3);   // rows
+    for (int r = 0; r < 3; ++r) {
+        put8(fli, 2);
+        put8(fli, 1), put8(fli, 4);
+        for (int i = 0; i < 4; ++i) put8(fli, static_cast<uint32_t>(100 + r * 4 + i));
+        put8(fli, 5), put8(fli, 0xFA), put8(fli, 115);  // 6 pixels of 115
+    }
+    flc.chunk(12, fli);
+    flc.end_frame();
+    // Frame 4: the whole picture copied.
+    flc.begin_frame();
+    Bytes copy;
+    for (int y = 0; y < kFlcHeight; ++y)
+        for (int x = 0; x < kFlcWidth; ++x) copy.push_back(static_cast<uint8_t>((x * y + 3 * x) & 255));
+    flc.chunk(16, copy);
+    flc.end_frame();
+    // Frame 5: black, then a few deltas on it; and an empty frame.
+    flc.begin_frame();
+    flc.chunk(13, {});
+    Bytes after_black;
+    put16le(after_black, 1);
+    put16le(after_black, 1);
+    put8(after_black, 10), put8(after_black, 0xFC), put8(after_black, 255), put8(after_black, 254);
+    flc.chunk(7, after_black);
+    flc.end_frame();
+    flc.begin_frame();
+    flc.end_frame();
+    return flc.finish();
 }
 
 // ---------------------------------------------------------------------------------------------
