@@ -13,6 +13,8 @@ constexpr uint32_t fourcc(const char (&s)[5]) { return mmioFOURCC(s[0], s[1], s[
 constexpr uint64_t kRiffLimit = 0x7FFFFFFFu;  // no RIFF list of 2 GiB or more: the 'AVIX' extension is not written
 constexpr uint32_t kFormatLimit = 1u << 20;   // a stream format larger than this is no video format
 constexpr uint32_t kAvifHasIndex = 0x10;
+constexpr uint32_t kAvifTrustChunkType = 0x800;
+constexpr uint32_t kPaddingGranularity = 2048;
 constexpr uint32_t kMainHeaderSize = 56;
 constexpr uint32_t kStreamHeaderSize = 56;
 
@@ -259,7 +261,15 @@ uint64_t write_headers(FileData& file) {
             height = h < 0 ? 0u - static_cast<uint32_t>(h) : static_cast<uint32_t>(h);
         }
     }
-    for (const auto& s : file.streams) largest = std::max({largest, s->largest_chunk, s->info.dwSuggestedBufferSize});
+    // The bytes a second of the most demanding stream: its largest sample at its sample rate.
+    uint32_t bytes_per_second = 0;
+    for (const auto& s : file.streams) {
+        const uint32_t sample = std::max(s->largest_chunk, s->info.dwSuggestedBufferSize);
+        largest = std::max(largest, sample);
+        if (s->info.dwScale)
+            bytes_per_second = std::max(bytes_per_second, static_cast<uint32_t>(std::min<uint64_t>(
+                (uint64_t{sample} * s->info.dwRate + s->info.dwScale / 2) / s->info.dwScale, UINT32_MAX)));
+    }
 
     std::vector<unsigned char> out;
     put32(out, fourcc("RIFF"));
@@ -270,8 +280,8 @@ uint64_t write_headers(FileData& file) {
     put32(out, fourcc("hdrl"));
     put32(out, fourcc("avih"));
     put32(out, kMainHeaderSize);
-    for (uint32_t v : {micro, 0u, 0u, kAvifHasIndex, frames, 0u, static_cast<uint32_t>(file.streams.size()), largest,
-                       width, height, 0u, 0u, 0u, 0u})
+    for (uint32_t v : {micro, bytes_per_second, kPaddingGranularity, kAvifHasIndex | kAvifTrustChunkType, frames, 0u,
+                       static_cast<uint32_t>(file.streams.size()), largest, width, height, 0u, 0u, 0u, 0u})
         put32(out, v);
     out.insert(out.end(), strls.begin(), strls.end());
     put32(out, fourcc("LIST"));

@@ -100,8 +100,8 @@ HRESULT WINAPI AVIMakeCompressedStream(PAVISTREAM* compressed, PAVISTREAM source
     *compressed = nullptr;
     auto* s = writable_stream(source);
     if (!s || !options) return AVIERR_BADPARAM;
+    // Nothing is compressed, so the stream header keeps the handler the stream was created with.
     if (options->fccHandler != 0 && options->fccHandler != kDibHandler) return AVIERR_NOCOMPRESSOR;
-    s->stream->info.fccHandler = kDibHandler;
     auto object = std::make_unique<StreamObject>();
     object->file = s->file;
     object->stream = s->stream;

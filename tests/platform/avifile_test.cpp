@@ -187,6 +187,23 @@ TEST_F(AviFile, WritesFilesOthersRead) {
     EXPECT_EQ(output_of("ffprobe -v error -show_entries stream=nb_frames,duration -of default=nw=1 " + out),
               "duration=0.200000\nnb_frames=3\n");
     expect_frames(out);
+    // The main header as AVIFIL32 writes it: microseconds per frame from scale / rate, the largest
+    // frame's bytes a second, 2048-byte padding, an index whose chunk types can be trusted; the
+    // stream header keeps the handler its creator gave (none), compressed through "DIB " or not.
+    const Bytes bytes = read_bytes(out);
+    ASSERT_GE(bytes.size(), 116u);
+    const auto at = [&bytes](size_t offset) {
+        uint32_t v = 0;
+        std::memcpy(&v, &bytes[offset], 4);
+        return v;
+    };
+    ASSERT_EQ(std::string(&bytes[24], &bytes[28]), "avih");
+    EXPECT_EQ(at(32), 66666u);
+    EXPECT_EQ(at(36), 200u * 15u);
+    EXPECT_EQ(at(40), 2048u);
+    EXPECT_EQ(at(44), 0x810u);
+    ASSERT_EQ(std::string(&bytes[100], &bytes[104]), "strh");
+    EXPECT_EQ(at(112), 0u);
 }
 
 // The options dialog has no user: the scripted answer comes back, Cancel unless a test says OK,
