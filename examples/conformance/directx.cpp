@@ -1,10 +1,10 @@
 // The DirectX variant beyond its bring-up: in a window on displays of 16 and 32 bits, with memory
-// copies and with DirectDraw blits, the library's objects, kt_ddlock, a surface's device context
-// drawn on with GDI, buffers in system and video memory, copies between them, and paste and scale
-// into the window; in full-screen page-flipping mode at 16 and 32 bits, buffer 0 as the back
-// buffer, page flips and a paste onto the primary surface, read back through the primary surface's
-// lock; then, where the system has them, a buffer in video memory and Direct3D for each DirectX
-// generation.
+// copies and with DirectDraw blits, the library's objects (read, and handed back with kt_ddsetobj
+// and kt_ddapply), kt_ddlock, a surface's device context drawn on with GDI, copies between buffers,
+// and paste and scale into the window; in full-screen page-flipping mode at 16 and 32 bits, buffer 0
+// as the back buffer, page flips and a paste onto the primary surface, read back through the
+// primary surface's lock; then, where the system has them, a buffer in video memory and Direct3D
+// for each DirectX generation.
 #include "conformance.h"
 
 #include <ddraw.h>
@@ -120,6 +120,12 @@ void windowed(Run& run, HWND window, int display, int blit) {
     run.expect(usage == 0 && kt_ddusage() == 0, "%s: kt_vbinit %d, usage %d", what, usage, kt_ddusage());
     run.note("%s: generation %d", what, kt_ddgetversion());
     note_objects(run, what);
+    if (blit) {  // the library's own objects handed back, as an application that made them would
+        for (int i = 0; i < 3; ++i) kt_ddsetobj(kt_ddgetobj(i), i);
+        const int applied = kt_ddapply(7);
+        run.expect(applied == 0 && kt_ddgetversion() == 7, "%s: kt_ddapply %d, status %#x", what, applied,
+                   static_cast<unsigned>(kt_ddstatus()));
+    }
     HPALETTE palette = kt_defpal();
     kt_realize(palette);
     kt_vbdepth(display);
