@@ -1,6 +1,6 @@
-// GDI: text in the OEM bitmap font, drawn into whatever a device context stands for: the screen
-// (window and screen DCs, clipped to the client area), a memory DC's DIB section, or a DirectDraw
-// surface. Glyph bits become exactly the text colour; an opaque background fills the rest of each
+// GDI: text in the OEM bitmap font, and rectangles, drawn into whatever a device context stands
+// for: the screen (window and screen DCs, clipped to the client area), a memory DC's DIB section, or
+// a DirectDraw surface. Glyph bits become exactly the text colour; an opaque background fills the rest of each
 // character cell with the background colour.
 #include "gdi.h"
 #include "screen.h"
@@ -279,6 +279,24 @@ BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR text, int count) {
                 target->put(px, py, paper);
         }
     }
+    return TRUE;
+}
+
+// The pen is always the black one and the brush the white one, as a DC starts out.
+BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
+    if (enter("Rectangle")) return FALSE;
+    DeviceContext* dc = find<DeviceContext>(hdc);
+    std::unique_ptr<Target> target = dc ? target_of(*dc) : nullptr;
+    if (!target) return FALSE;
+    if (right < left) std::swap(left, right);
+    if (bottom < top) std::swap(top, bottom);
+    const uint32_t black = target->value_of(0x000000), white = target->value_of(0xFFFFFF);
+    for (int64_t y = std::max<int64_t>(top, target->clip.top); y < std::min<int64_t>(bottom, target->clip.bottom); ++y)
+        for (int64_t x = std::max<int64_t>(left, target->clip.left); x < std::min<int64_t>(right, target->clip.right);
+             ++x) {
+            const bool edge = x == left || x == right - 1 || y == top || y == bottom - 1;
+            target->put(x, y, edge ? black : white);
+        }
     return TRUE;
 }
 

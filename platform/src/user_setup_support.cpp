@@ -1,5 +1,5 @@
 // USER and GDI calls the setup program and the uninstaller make beyond the basics: extended class
-// registration, the system cursors, icons, the map mode, fonts from a LOGFONT and rectangles.
+// registration, the system cursors, icons, the map mode and fonts from a LOGFONT.
 #include "gdi.h"
 #include "screen.h"
 
@@ -79,24 +79,6 @@ HFONT WINAPI CreateFontIndirectA(const LOGFONTA* logfont) {
     if (logfont->lfWeight) font->metrics.tmWeight = logfont->lfWeight;
     font->metrics.tmPitchAndFamily = logfont->lfPitchAndFamily;
     return to_handle<HFONT>(add_object(std::move(font)));
-}
-
-BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
-    enter("Rectangle");
-    DeviceContext* dc = find<DeviceContext>(hdc);
-    RECT client;
-    if (!dc || !dc->window || !client_on_screen(dc->window, &client)) return FALSE;
-    if (right < left) std::swap(left, right);
-    if (bottom < top) std::swap(top, bottom);
-    const uint32_t black = screen_value_of_rgb(0x000000);
-    const uint32_t white = screen_value_of_rgb(0xFFFFFF);
-    const int width = client.right - client.left, height = client.bottom - client.top;
-    for (int y = std::max(top, 0); y < std::min(bottom, height); ++y)
-        for (int x = std::max(left, 0); x < std::min(right, width); ++x) {
-            const bool edge = x == left || x == right - 1 || y == top || y == bottom - 1;
-            put_screen_value(client.left + x, client.top + y, edge ? black : white);
-        }
-    return TRUE;
 }
 
 }  // extern "C"

@@ -283,6 +283,31 @@ TEST_F(DirectDrawStandIn, DeviceContextHoldsTheSurface) {
     other->Release();
 }
 
+// GDI draws on a surface through its device context as on a window: a rectangle framed by the
+// black pen and filled by the white brush, right and bottom excluded, clipped to the surface.
+TEST_F(DirectDrawStandIn, RectangleDrawsOnASurfaceDeviceContext) {
+    IDirectDrawSurface7* s = offscreen(8, 6);
+    DDBLTFX fx{};
+    fx.dwSize = sizeof fx;
+    fx.dwFillColor = 0x123456;
+    ASSERT_EQ(s->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx), DD_OK);
+    HDC dc = nullptr;
+    ASSERT_EQ(s->GetDC(&dc), DD_OK);
+    EXPECT_TRUE(Rectangle(dc, 1, 1, 5, 5));
+    EXPECT_TRUE(Rectangle(dc, 6, 4, 10, 9));  // reaches past the right and bottom edges
+    ASSERT_EQ(s->ReleaseDC(dc), DD_OK);
+    const std::vector<uint32_t> pixels = read(s);
+    ASSERT_EQ(pixels.size(), 48u);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x) {
+            uint32_t expected = 0x123456;
+            if (x >= 1 && x < 5 && y >= 1 && y < 5) expected = x == 1 || x == 4 || y == 1 || y == 4 ? 0 : 0xFFFFFF;
+            if (x >= 6 && y >= 4) expected = x == 6 || y == 4 ? 0 : 0xFFFFFF;
+            EXPECT_EQ(pixels[static_cast<size_t>(y * 8 + x)], expected) << x << "," << y;
+        }
+    s->Release();
+}
+
 TEST_F(DirectDrawStandIn, SoftwareDeviceDrawsLinesInsideTheViewport) {
     DDSURFACEDESC2 d{};
     d.dwSize = sizeof d;
