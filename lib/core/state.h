@@ -6,13 +6,17 @@
 
 #include <cstdint>
 
-#ifndef KT_DIRECTX
-#error "KT_DIRECTX must be 1 (DirectX variant) or 0 (native variant)"
-#endif
-
 namespace kt {
 
+#if defined(KT_ANY_VARIANT)
+// Code compiled once for both variants (the tests) reads the variant at run time, from the variant
+// it is linked with; code that must choose at compile time cannot be compiled that way.
+extern const bool kDirectX;
+#elif defined(KT_DIRECTX)
 constexpr bool kDirectX = KT_DIRECTX != 0;
+#else
+#error "KT_DIRECTX must be 1 (DirectX variant) or 0 (native variant)"
+#endif
 
 struct ClipRect {
     int32_t minx = 0, maxx = 0, miny = 0, maxy = 0;  // inclusive
