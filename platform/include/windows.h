@@ -549,6 +549,9 @@ COLORREF WINAPI SetTextColor(HDC dc, COLORREF color);
 COLORREF WINAPI SetBkColor(HDC dc, COLORREF color);
 int WINAPI SetBkMode(HDC dc, int mode);
 UINT WINAPI SetTextAlign(HDC dc, UINT align);
+COLORREF WINAPI GetTextColor(HDC dc);
+int WINAPI GetBkMode(HDC dc);
+UINT WINAPI GetTextAlign(HDC dc);
 BOOL WINAPI GetTextExtentPointA(HDC dc, LPCSTR text, int count, LPSIZE size);
 BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int count);
 

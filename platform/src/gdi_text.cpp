@@ -225,6 +225,24 @@ UINT WINAPI SetTextAlign(HDC hdc, UINT align) {
     return std::exchange(dc->text_align, align);
 }
 
+COLORREF WINAPI GetTextColor(HDC hdc) {
+    enter("GetTextColor");
+    const DeviceContext* dc = find<DeviceContext>(hdc);
+    return dc ? dc->text_color : CLR_INVALID;
+}
+
+int WINAPI GetBkMode(HDC hdc) {
+    enter("GetBkMode");
+    const DeviceContext* dc = find<DeviceContext>(hdc);
+    return dc ? dc->bk_mode : 0;
+}
+
+UINT WINAPI GetTextAlign(HDC hdc) {
+    enter("GetTextAlign");
+    const DeviceContext* dc = find<DeviceContext>(hdc);
+    return dc ? dc->text_align : static_cast<UINT>(GDI_ERROR);
+}
+
 BOOL WINAPI GetTextExtentPointA(HDC hdc, LPCSTR text, int count, LPSIZE size) {
     if (enter("GetTextExtentPointA")) return FALSE;
     Font* font;
