@@ -344,6 +344,53 @@ void stroke_text(Run& run, int depth) {
     kt_initw();
 }
 
+// The world-coordinate forms over a world of -10 to 10 across and -7.5 to 7.5 up (y upward): they
+// convert and round, then draw as the integer forms do.
+void world_forms() {
+    clear_page();
+    kt_initw();
+    kt_setworld(-10.0, 10.0, -7.5, 7.5);
+    colour(255, 255, 255);
+    kt_movew(-9.0, 6.0);
+    kt_draww(9.0, 6.5);
+    kt_drawrw(-2.0, -3.0);
+    kt_dashw(-9.0, 2.0, 0xF0F0);
+    kt_dashrw(0.0, -4.0, 0xAAAA);
+    colour(255, 0, 255);
+    kt_movew(-9.5, -7.0);
+    kt_drawxw(9.5, 0.0);
+    kt_drawrxw(-4.0, -6.0);
+    for (double x = -6.0; x <= -2.0; x += 0.7) kt_pointw(x, 4.0), kt_pointxw(x + 0.3, 3.6);
+    colour(255, 160, 0);
+    kt_rectw(1.0, 3.5, 1.0, 3.0);
+    kt_clprectw(4.0, 12.0, -2.0, 0.5);
+    kt_boxw(-9.0, -5.0, -6.0, -2.5);
+    kt_boxxw(-7.0, -3.0, -5.0, -1.0);
+    const unsigned char matrix[8] = {3, 9, 9, 3, 12, 0, 0, 12};
+    kt_drectw(-4.0, -1.0, -6.5, -4.5, matrix);
+    colour(0, 220, 255);
+    kt_movew(5.0, 4.0);
+    kt_circlew(2.2);
+    kt_ellipsew(4.0, 1.5);
+    kt_movew(0.0, -4.0);
+    kt_circlefw(1.6);
+    kt_ellipsfw(0.8, 2.8);
+    kt_arcw(3.0, 450, 2250);
+    const double xs[] = {6.0, 9.5, 8.0, 5.0};
+    const double ys[] = {-2.5, -3.5, -7.0, -6.0};
+    colour(255, 255, 0);
+    kt_polygonw(xs, ys, 4);
+    colour(80, 255, 80);
+    kt_floodw(7.0, -4.5);
+    kt_setclipw(-10.0, 0.0, -7.5, 7.5);
+    colour(200, 80, 80);
+    kt_floodw(-8.0, 0.0);  // the page's colour up to the clip rectangle
+    kt_setclip(0, kWidth - 1, 0, kHeight - 1);
+    colour(90, 90, 255);
+    kt_paintw(8.0, 2.0);
+    kt_initw();
+}
+
 #if CONFORMANCE_DIRECTX
 // With the blit setting on, page fills are made by DirectDraw's colour fill.
 void blit_fills() {
@@ -414,8 +461,8 @@ std::string values_text(const std::set<uint32_t>& values) {
 // in the box the library placed them in (the text's extent wide, its cell high, from the position
 // the justification gives), and whether the position then ends where it should. The buffer's device
 // context is taken for the text alone: while it is out, the library leaves the pixels to GDI.
-void text_line(Run& run, const char* what, const char* text, int x, int y, int xjust, int yjust, int r, int g,
-               int b) {
+void text_line(Run& run, const char* what, HFONT font, const char* text, int x, int y, int xjust, int yjust, int r,
+               int g, int b) {
     colour(16, 24, 40);
     kt_fillpage();
     const uint32_t page = static_cast<uint32_t>(kt_getpixel(0, 0));
@@ -423,7 +470,10 @@ void text_line(Run& run, const char* what, const char* text, int x, int y, int x
     HDC dc = buffer_dc();
     if (!run.expect(dc != nullptr, "%s: device context of the buffer", what)) return;
     kt_fontdc(dc);
-    kt_fontload(OEM_FIXED_FONT);
+    if (font)
+        kt_logfont(font);
+    else
+        kt_fontload(OEM_FIXED_FONT);
     const int count = static_cast<int>(std::strlen(text));
     SIZE extent{};
     GetTextExtentPointA(dc, text, count, &extent);
@@ -467,12 +517,23 @@ void gdi_text(Run& run, HDC window_dc, int depth) {
         {"centred", "Kt 9", 48, 30, 0, 0, 255, 128, 0},
         {"right-top", "xy", 90, 8, 1, 1, 0, 200, 255},
         {"past the right edge", "Wide text", 70, 60, -1, -1, 120, 255, 120},
+        {"past the top left", "Top", -5, 6, -1, -1, 255, 64, 160},
     };
     for (const auto& l : lines) {
         std::snprintf(what, sizeof what, "buffer %d, text %s", depth, l.name);
-        text_line(run, what, l.text, l.x, l.y, l.xjust, l.yjust, l.r, l.g, l.b);
+        text_line(run, what, nullptr, l.text, l.x, l.y, l.xjust, l.yjust, l.r, l.g, l.b);
     }
+    // A font of the caller's: its own metrics place the text.
+    LOGFONTA description{};
+    description.lfHeight = -20;
+    description.lfQuality = NONANTIALIASED_QUALITY;
+    std::strcpy(description.lfFaceName, "Courier New");
+    HFONT font = CreateFontIndirectA(&description);
+    std::snprintf(what, sizeof what, "buffer %d, text in a caller's font", depth);
+    text_line(run, what, font, "Big", 20, 50, 0, -1, 255, 255, 0);
     kt_fontdc(window_dc);
+    kt_fontload(OEM_FIXED_FONT);
+    DeleteObject(font);
 }
 
 void run_depth(Run& run, HDC window_dc, int depth) {
@@ -508,6 +569,8 @@ void run_depth(Run& run, HDC window_dc, int depth) {
     take("zbuffer");
     stroke_text(run, depth);
     take("stroke");
+    world_forms();
+    take("world");
 #if CONFORMANCE_DIRECTX
     blit_fills();
     take("blitfill");

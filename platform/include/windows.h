@@ -748,6 +748,7 @@ int WINAPI SetMapMode(HDC dc, int mode);
 #define LF_FACESIZE 32
 #define DEFAULT_PITCH 0
 #define FF_SWISS 0x20
+#define NONANTIALIASED_QUALITY 3
 typedef struct tagLOGFONTA {
     LONG lfHeight;
     LONG lfWidth;
