@@ -54,7 +54,8 @@ void points_and_lines() {
     // Relative lines, XOR lines over them (twice over one, which restores it), a line missing the
     // rectangle at a corner, a single-pixel line.
     colour(0, 255, 0);
-    kt_move(14, 60);
+    kt_move(10, 62);
+    kt_moverel(4, -2);
     kt_drawrel(20, -3);
     kt_drawrel(5, -20);
     colour(255, 0, 255);
@@ -539,6 +540,7 @@ void gdi_text(Run& run, HDC window_dc, int depth) {
 void run_depth(Run& run, HDC window_dc, int depth) {
     char what[64];
     kt_vbdepth(depth);
+    run.note("buffer %d: kt_vbsize %d", depth, kt_vbsize(kWidth, kHeight));
     const int handle = kt_vballoc(kWidth, kHeight);
     if (!run.expect(handle >= 0 && kt_vbopen(handle) == 0, "buffer %d: kt_vballoc %d", depth, handle)) {
 #if CONFORMANCE_DIRECTX
