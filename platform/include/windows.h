@@ -546,10 +546,12 @@ BOOL WINAPI GetTextMetricsA(HDC dc, LPTEXTMETRICA metrics);
 #define CLR_INVALID 0xFFFFFFFF
 #define GDI_ERROR 0xFFFFFFFFL
 COLORREF WINAPI SetTextColor(HDC dc, COLORREF color);
-COLORREF WINAPI GetTextColor(HDC dc);
 COLORREF WINAPI SetBkColor(HDC dc, COLORREF color);
 int WINAPI SetBkMode(HDC dc, int mode);
 UINT WINAPI SetTextAlign(HDC dc, UINT align);
+COLORREF WINAPI GetTextColor(HDC dc);
+int WINAPI GetBkMode(HDC dc);
+UINT WINAPI GetTextAlign(HDC dc);
 BOOL WINAPI GetTextExtentPointA(HDC dc, LPCSTR text, int count, LPSIZE size);
 BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int count);
 
@@ -746,6 +748,7 @@ int WINAPI SetMapMode(HDC dc, int mode);
 #define LF_FACESIZE 32
 #define DEFAULT_PITCH 0
 #define FF_SWISS 0x20
+#define NONANTIALIASED_QUALITY 3
 typedef struct tagLOGFONTA {
     LONG lfHeight;
     LONG lfWidth;

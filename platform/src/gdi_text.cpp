@@ -203,12 +203,6 @@ COLORREF WINAPI SetTextColor(HDC hdc, COLORREF color) {
     return std::exchange(dc->text_color, color);
 }
 
-COLORREF WINAPI GetTextColor(HDC hdc) {
-    enter("GetTextColor");
-    DeviceContext* dc = find<DeviceContext>(hdc);
-    return dc ? dc->text_color : CLR_INVALID;
-}
-
 COLORREF WINAPI SetBkColor(HDC hdc, COLORREF color) {
     enter("SetBkColor");
     DeviceContext* dc = find<DeviceContext>(hdc);
@@ -229,6 +223,24 @@ UINT WINAPI SetTextAlign(HDC hdc, UINT align) {
     DeviceContext* dc = find<DeviceContext>(hdc);
     if (!dc) return static_cast<UINT>(GDI_ERROR);
     return std::exchange(dc->text_align, align);
+}
+
+COLORREF WINAPI GetTextColor(HDC hdc) {
+    enter("GetTextColor");
+    const DeviceContext* dc = find<DeviceContext>(hdc);
+    return dc ? dc->text_color : CLR_INVALID;
+}
+
+int WINAPI GetBkMode(HDC hdc) {
+    enter("GetBkMode");
+    const DeviceContext* dc = find<DeviceContext>(hdc);
+    return dc ? dc->bk_mode : 0;
+}
+
+UINT WINAPI GetTextAlign(HDC hdc) {
+    enter("GetTextAlign");
+    const DeviceContext* dc = find<DeviceContext>(hdc);
+    return dc ? dc->text_align : static_cast<UINT>(GDI_ERROR);
 }
 
 BOOL WINAPI GetTextExtentPointA(HDC hdc, LPCSTR text, int count, LPSIZE size) {

@@ -227,4 +227,22 @@ TEST_F(GdiText, ExtentSettersAndRefusals) {
     DeleteDC(memory);
 }
 
+// The getters read what the setters left, Windows' defaults on a new DC, and refuse a bad handle.
+TEST_F(GdiText, GettersReadTheSettings) {
+    HDC memory = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(GetTextColor(memory), RGB(0, 0, 0));
+    EXPECT_EQ(GetBkMode(memory), OPAQUE);
+    EXPECT_EQ(GetTextAlign(memory), static_cast<UINT>(TA_LEFT | TA_TOP));
+    SetTextColor(memory, RGB(10, 20, 30));
+    SetBkMode(memory, TRANSPARENT);
+    SetTextAlign(memory, TA_CENTER | TA_BASELINE);
+    EXPECT_EQ(GetTextColor(memory), RGB(10, 20, 30));
+    EXPECT_EQ(GetBkMode(memory), TRANSPARENT);
+    EXPECT_EQ(GetTextAlign(memory), static_cast<UINT>(TA_CENTER | TA_BASELINE));
+    DeleteDC(memory);
+    EXPECT_EQ(GetTextColor(memory), CLR_INVALID);
+    EXPECT_EQ(GetBkMode(memory), 0);
+    EXPECT_EQ(GetTextAlign(memory), static_cast<UINT>(GDI_ERROR));
+}
+
 }  // namespace
