@@ -24,9 +24,17 @@ fuzz_build() {
   cmake --build "$dir" -j "$fuzz_jobs" --target fuzz_targets
 }
 
-# The seeds of every reader, made afresh by fuzz/make_seeds.sh into DIR/seeds (the seed writer
-# comes from the sanitizer build in DIR).
-fuzz_seeds() { fuzz/make_seeds.sh "$1/seeds" "$1/seed_writer" >/dev/null; }
+# The seeds of every reader, made by fuzz/make_seeds.sh into DIR/seeds (the seed writer comes from
+# the sanitizer build in DIR), again whenever what makes them has changed.
+fuzz_seeds() {
+  local dir=$1
+  if [ -z "$(find fuzz/make_seeds.sh fuzz/flic_seeds.py "$dir/seed_writer" -newer "$dir/seeds/made" 2>/dev/null)" ] &&
+     [ -f "$dir/seeds/made" ]; then
+    return 0
+  fi
+  fuzz/make_seeds.sh "$dir/seeds" "$dir/seed_writer" >/dev/null
+  touch "$dir/seeds/made"
+}
 
 # The corpora a target reads (besides the working one it writes to): the seeds, the committed
 # corpus and the committed findings, those that exist.
@@ -47,6 +55,9 @@ fuzz_dict() {
     echo "fuzz/dict/$reader.dict"
   fi
 }
+
+# The targets' scratch files (inputs of the readers that take a file name) in memory where it can be.
+[ -w /dev/shm ] && export TMPDIR=${TMPDIR:-/dev/shm}
 
 # An input that runs for more than a second, or takes more memory than a small file can justify,
 # is a finding. The programs' own output is not wanted.

@@ -3,6 +3,7 @@
 #include <KTWIN.H>
 #include <standin.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -40,6 +41,7 @@ const std::vector<Depth>& all_depths() {
 
 Machine::Machine() {
     standin::reset();
+    standin::set_display(kDisplayWidth, kDisplayHeight, 32);
     // A minute passes at every read of the clock, so a frame delay a file asks for ends at once.
     standin::set_tick_step(60000);
     WNDCLASSA wc{};
@@ -59,7 +61,23 @@ Machine::~Machine() {
     ReleaseDC(static_cast<HWND>(window_), static_cast<HDC>(dc_));
     DestroyWindow(static_cast<HWND>(window_));
     UnregisterClassA(kWindowClass, nullptr);
-    standin::clear_calls();
+    expect_nothing_left();
+    standin::reset();
+}
+
+void expect_nothing_left() {
+    // What another program's paste left on the clipboard is the clipboard's, not a reader's.
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+    // The DirectX variant keeps DirectDraw's module loaded on the NT family, for the next start.
+    const int left = standin::live_objects() - standin::live_objects("module");
+    if (left == 0) return;
+    for (const char* kind : {"file", "global", "dc", "palette", "font", "bitmap", "window", "surface"})
+        if (const int n = standin::live_objects(kind)) std::fprintf(stderr, "left alive: %d of kind %s\n", n, kind);
+    std::fprintf(stderr, "left alive: %d objects in all\n", left);
+    std::abort();
 }
 
 bool Machine::open_buffer(const Depth& depth, int width, int height) {

@@ -24,7 +24,8 @@ struct Depth {
 const std::vector<Depth>& all_depths();
 
 // The machine of one input: reset, with a focused window whose DC the library is given. Its end
-// shuts the library down, closes the window and clears the machine's call log.
+// shuts the library down, closes the window and resets the machine again, so that an input leaves
+// nothing behind (and what it made is freed within it, as the fuzzer's leak check expects).
 class Machine {
 public:
     Machine();
@@ -42,6 +43,11 @@ private:
     void* window_ = nullptr;
     void* dc_ = nullptr;
 };
+
+// Once the library is down and the window gone, nothing an input made may be alive in the
+// machine: an open file, a memory block or a GDI or DirectDraw object left there is a reader's
+// leak, which ends the process like any other finding.
+void expect_nothing_left();
 
 // The caller's memory a memory-mode reader is given: exactly the input's bytes in a block of their
 // own, so a read past them is caught, handed to kt_imagebuf; the internal area is restored after.

@@ -46,7 +46,8 @@ void palette(const uint8_t* data, size_t size) {
     char* pair_args[] = {pair.data(), input.data(), input.data(), output.data(), nullptr};
     tintpair_main(4, pair_args);
     std::remove(output.c_str());
-    standin::clear_calls();
+    // What the programs hold when they end is the system's to free, as at any program's end.
+    standin::reset();
 }
 
 }  // namespace fuzzing

@@ -26,7 +26,8 @@ void uninstall(const uint8_t* data, size_t size) {
     standin::clear_failures();
     standin::set_module_file_name("");
     standin::reset_user();
-    standin::clear_calls();
+    // What the program holds when it ends is the system's to free, as at any program's end.
+    standin::reset();
 }
 
 }  // namespace fuzzing

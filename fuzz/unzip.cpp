@@ -78,7 +78,8 @@ void unzip(const uint8_t* data, size_t size) {
     UnzipExtract(&command);
     UnzipThreadShutdown();
     UnzipProcessShutdown();
-    standin::clear_calls();
+    expect_nothing_left();
+    standin::reset();
 }
 
 }  // namespace fuzzing
