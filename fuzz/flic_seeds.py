@@ -11,7 +11,16 @@ COLOR_256, DELTA_FLC, COLOR_64, DELTA_FLI, BLACK, BYTE_RUN, COPY = 4, 7, 11, 12,
 
 
 def picture(w, h, k):
-    return [bytes((x * 3 + y * 7 + k * 11 + (x * y >> 2)) % 256 if (x + k) % 5 else k for x in range(w)) for y in range(h)]
+    """Frame k: flat bands on the left (runs), a pattern on the right (literals); from one frame to
+    the next only every third row changes, so the deltas skip rows."""
+    rows = []
+    for y in range(h):
+        changed = k if y % 3 == k % 3 else 0
+        left = bytes(((y // 2) * 17 + changed * 40) % 256 for _ in range(w // 2))
+        right = bytes((x * 3 + y * 7 + changed * 11 + (x * y >> 2)) % 256 if (x + changed) % 5 else changed
+                      for x in range(w // 2, w))
+        rows.append(left + right)
+    return rows
 
 
 def palette(six_bit):
@@ -114,13 +123,19 @@ def delta_flc(old, new):
         count = 0
         x = 0
         while x < len(words):
-            n = min(127, len(words) - x)
-            if n >= 2 and len(set(words[x: x + n])) == 1:
-                packets += bytes((0, (256 - n) % 256)) + words[x]
+            run = 1
+            while x + run < len(words) and run < 127 and words[x + run] == words[x]:
+                run += 1
+            if run >= 2:
+                packets += bytes((0, (256 - run) % 256)) + words[x]
+                x += run
             else:
+                n = 1
+                while x + n < len(words) and n < 127 and words[x + n] != words[x + n - 1]:
+                    n += 1
                 packets += bytes((0, n)) + b"".join(words[x: x + n])
+                x += n
             count += 1
-            x += n
         data += struct.pack("<H", count) + packets
         lines += 1
     return chunk(DELTA_FLC, struct.pack("<H", lines) + bytes(data))

@@ -68,6 +68,7 @@ try cjpeg -restart 1 -sample 2x2 rgb.ppm > "$out/jpeg/cjpeg-restart.jpg"
 try cjpeg -restart 1B -optimize -quality 30 rgb.ppm > "$out/jpeg/cjpeg-restart-optimized.jpg"
 try cjpeg -quality 50 -sample 2x2 big.ppm > "$out/jpeg/cjpeg-big.jpg"
 try cjpeg -quality 95 one.ppm > "$out/jpeg/cjpeg-one.jpg"
+try cjpeg -quality 100 -sample 1x1 big.ppm > "$out/jpeg/cjpeg-quality100.jpg"
 try cjpeg -progressive rgb.ppm > "$out/jpeg/cjpeg-progressive.jpg"
 try cjpeg -arithmetic rgb.ppm > "$out/jpeg/cjpeg-arithmetic.jpg"
 try convert rgb.ppm -quality 60 -sampling-factor 2x1 JPEG:"$out/jpeg/magick-422.jpg"
@@ -76,34 +77,44 @@ try convert rgb.ppm -quality 60 -sampling-factor 2x1 JPEG:"$out/jpeg/magick-422.
 "$python" "$here/flic_seeds.py" "$out/flic"
 
 # AVI: uncompressed video of each pixel format ffmpeg writes, with its headers, index and junk
-# chunks; a Cinepak one, which the AVI library here cannot decompress.
+# chunks; a Cinepak one, which the AVI library here cannot decompress; one with sound alone.
 for fmt in bgr24 pal8 rgb555le bgra gray; do
   try ffmpeg -v error -f lavfi -i "testsrc=size=16x12:rate=5" -frames:v 3 -c:v rawvideo -pix_fmt $fmt -y "$out/avi/ffmpeg-$fmt.avi"
 done
 try ffmpeg -v error -f lavfi -i "testsrc=size=44x32:rate=5" -frames:v 2 -c:v rawvideo -pix_fmt bgr24 -y "$out/avi/ffmpeg-big.avi"
 try ffmpeg -v error -f lavfi -i "testsrc=size=16x12:rate=5" -frames:v 2 -c:v cinepak -y "$out/avi/ffmpeg-cinepak.avi"
+try ffmpeg -v error -f lavfi -i "sine=duration=0.1" -c:a pcm_u8 -y "$out/avi/ffmpeg-sound.avi"
 
 # Clipboard DIBs: BMP files without their 14-byte file header, as other programs put them there.
 for bmp in netpbm-8 netpbm-24 netpbm-1 magick-v5-24 magick-565 magick-argb topdown-8; do
   [ -s "$out/bmp/$bmp.bmp" ] && tail -c +15 "$out/bmp/$bmp.bmp" > "$out/clipboard/$bmp.dib"
 done
 
-# Zip archives: stored and deflated members in directories, data descriptors, zip64 fields, a
-# comment, and the members the kit refuses (a name leaving the destination, a link).
+# Zip archives: stored and deflated members in directories (fixed and dynamic Huffman codes, and
+# stored blocks), data descriptors, zip64 records, a comment, damaged sizes and data, and the
+# members the kit refuses (a name leaving the destination, a link).
 mkdir -p tree/docs/sub
 printf 'Read me first.\r\n' > tree/readme.txt
 printf 'x%.0s' $(seq 1 300) > tree/docs/long.txt
 printf '' > tree/docs/sub/empty.txt
 cp colors2.ppm tree/docs/picture.ppm
+seq 1 400 > numbers.txt
 (cd tree && try zip -q -r -0 "$out/unzip/zip-stored.zip" . && try zip -q -r -9 "$out/unzip/zip-deflated.zip" . &&
-  try zip -q -r -fd "$out/unzip/zip-descriptors.zip" readme.txt docs/long.txt)
+  try zip -q -r -fd "$out/unzip/zip-descriptors.zip" readme.txt docs/long.txt &&
+  try zip -q -r -fz "$out/unzip/zip-zip64.zip" readme.txt docs)
 (cd tree && echo "distribution" | try zip -q -z "$out/unzip/zip-comment.zip" readme.txt)
+try zip -q -9 "$out/unzip/zip-dynamic.zip" numbers.txt
 archives="$root/tests/platform/unzipkit_archives.py"
 try "$python" "$archives" tree "$out/unzip/python-deflated.zip" tree deflated 6
-try "$python" "$archives" zip64 "$out/unzip/zip-stored.zip" "$out/unzip/python-zip64.zip"
+try "$python" "$archives" tree "$out/unzip/python-stored-blocks.zip" tree deflated 0
+try "$python" "$archives" zip64 "$out/unzip/zip-stored.zip" "$out/unzip/python-zip64-fields.zip"
 try "$python" "$archives" hostile "$out/unzip/python-hostile.zip" "../outside.txt"
 try "$python" "$archives" symlink "$out/unzip/python-symlink.zip"
-"$python" "$archives" stream tree deflated 6 > "$out/unzip/python-stream.zip" 2>/dev/null || rm -f "$out/unzip/python-stream.zip"
+# Written to a pipe, which cannot seek back: every member's sizes follow its data.
+"$python" "$archives" stream tree deflated 6 2>/dev/null | cat > "$out/unzip/python-stream.zip"
+for how in size-short size-long csize-short flip-data; do
+  try "$python" "$archives" damage "$out/unzip/zip-deflated.zip" "$out/unzip/damaged-$how.zip" docs/long.txt $how
+done
 
 # UnInstall.log as the setup program writes it: comment lines, files by drive and rooted, an
 # example archive's directory, a line without its end.
@@ -111,13 +122,21 @@ printf ';\r\n; UnInstall.log\r\n;\r\nC:\\KTW60\\KTW.exe\r\nC:\\WINDOWS\\SYSTEM32
   > "$out/uninstall/setup-log.txt"
 printf 'C:\\a\nZ:\\b\n\n;c\r\n\\\r\n' > "$out/uninstall/short-lines.txt"
 
-# The palette utilities take 256-colour BMP and PCX files; a 24-bit one for their refusal.
-cp "$out/bmp/netpbm-8.bmp" "$out/pcx/netpbm-8bit.pcx" "$out/pcx/magick-palette.pcx" "$out/bmp/netpbm-24.bmp" "$out/palette/" 2>/dev/null || true
+# The palette utilities take 256-colour BMP and PCX files; a 24-bit BMP and a 16-colour PCX for
+# their refusals, and a picture no wider than nothing, for which no buffer can be made.
+cp "$out/bmp/netpbm-8.bmp" "$out/pcx/netpbm-8bit.pcx" "$out/pcx/magick-palette.pcx" "$out/bmp/netpbm-24.bmp" \
+  "$out/pcx/netpbm-4planes.pcx" "$out/palette/" 2>/dev/null || true
 try convert rgb.ppm -colors 256 -type Palette BMP3:"$out/palette/magick-256.bmp"
+"$python" -c 'import sys; d = bytearray(open(sys.argv[1], "rb").read()); d[18:22] = bytes(4); open(sys.argv[2], "wb").write(d)' \
+  "$out/bmp/netpbm-8.bmp" "$out/palette/zero-width.bmp"
 
 # The library's own writers: BMP and PCX of every kind, recorded AVI files, clipboard DIBs.
 "$seed_writer" "$out"
 cp "$out/bmp/library-8-to-8.bmp" "$out/pcx/library-8.pcx" "$out/palette/"
+# Layouts no tool here writes: AVI files without their index, and with their samples in 'rec ' lists.
+for avi in ffmpeg-pal8 library-24; do
+  [ -s "$out/avi/$avi.avi" ] && "$python" "$here/avi_seeds.py" "$out/avi/$avi.avi" "$out/avi"
+done
 
 for reader in "$out"/*; do
   echo "$(basename "$reader"): $(ls "$reader" | wc -l) seeds"

@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
         }
     }
     if (machine.open_buffer({8, false}, kWidth, kHeight))
-        for (int bits : {4, 8, 16, 24, 32}) record_avi(out / "avi" / ("library-" + std::to_string(bits) + ".avi"), bits);
+        for (int bits : {1, 4, 8, 16, 24, 32}) record_avi(out / "avi" / ("library-" + std::to_string(bits) + ".avi"), bits);
     machine.close_buffer();
     return 0;
 }

@@ -17,6 +17,9 @@ void uninstall(const uint8_t* data, size_t size) {
     fs::create_directories(own);
     write_scratch("KTW60/UnInstall.log", data, size);
     standin::set_module_file_name(windows_path((own / "UnInstall.exe").string()));
+    // The installation to remove: its directory under the distribution's key.
+    standin::registry_set_string("HKEY_LOCAL_MACHINE\\SOFTWARE\\Orvin Halden Software\\KestreliaLight", "RootDir",
+                                 windows_path(own.string()));
     // The log's lines are the fuzzer's, and a rooted path reaches any file of the host: every
     // deletion fails, so the uninstaller reads and judges every line and removes nothing.
     standin::fail_always("DeleteFileA");
