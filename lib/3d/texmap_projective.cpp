@@ -46,11 +46,20 @@ struct PerspectiveValues {
 
 using PerspectiveEdge = PolygonEdge<PerspectiveValues>;
 
-void perspective_row(int64_t row, const PerspectiveEdge& a, const PerspectiveEdge& b, bool depth, const Box& clip,
+// A chunk's first sample in 16.16 from the coordinate at its start: half a step in, and rounded to
+// the nearest texel by the 0x8000 that taking the integer part then needs.
+uint32_t first_sample(double coordinate, uint32_t step) {
+    return to_fixed(coordinate * kFixed, false) + static_cast<uint32_t>(static_cast<int32_t>(step) >> 1) + 0x8000;
+}
+
+// One row's span, in chunks of the span length: u and v are divided out at each chunk's start (the
+// previous chunk's end, whose quotients are carried over) and stepped in 16.16 within it.
+template <int Bytes, bool Transparent, bool Depth>
+void perspective_row(int64_t row, const PerspectiveEdge& a, const PerspectiveEdge& b, const Box& clip,
                      const Texels& t, uint32_t* words) {
     const PerspectiveEdge* left = &a;
     const PerspectiveEdge* right = &b;
-    if (depth) {
+    if constexpr (Depth) {
         if (a.x == b.x) return;
         if (b.x < a.x) std::swap(left, right);
     } else if (b.x - a.x <= 0) {
@@ -74,24 +83,50 @@ void perspective_row(int64_t row, const PerspectiveEdge& a, const PerspectiveEdg
     if (end <= start) return;
 
     const int64_t chunk = std::max<int64_t>(textures.span, 1);
-    const uint32_t ddepth = depth ? to_fixed(dw * kDepthFixed, false) : 0;
-    for (int64_t x = start; x < end;) {
-        const int64_t m = std::min(chunk, end - x);
+    const uint32_t ddepth = Depth ? to_fixed(dw * kDepthFixed, false) : 0;
+    unsigned char* const row_pixels = pixel_address(0, row, Bytes);
+    uint32_t* const row_words = Depth ? words + zbuffer_index(0, row) : nullptr;
+    // Dividing by a power of two only scales, exactly as multiplying by its reciprocal does, so
+    // whole chunks of such a length (the usual ones) need no division for their steps.
+    const bool chunk_power_of_two = (chunk & (chunk - 1)) == 0;
+    const double chunk_reciprocal = 1.0 / static_cast<double>(chunk);
+    // A chunk's start and end: u/z, v/z and 1/|z|, and u and v divided out.
+    struct Point {
+        double uz, vz, w, u, v;
+    };
+    auto after = [&](const Point& from, int64_t m) {
         const auto pm = static_cast<double>(m);
-        const double ua = uz / w, va = vz / w;
-        const double uz2 = uz + pm * duz, vz2 = vz + pm * dvz, w2 = w + pm * dw;
-        const double ub = uz2 / w2, vb = vz2 / w2;
-        const uint32_t du = to_fixed((ub - ua) / pm * kFixed, false);
-        const uint32_t dv = to_fixed((vb - va) / pm * kFixed, false);
-        const uint32_t u = to_fixed(ua * kFixed, false) + static_cast<uint32_t>(static_cast<int32_t>(du) >> 1) + 0x8000;
-        const uint32_t v = to_fixed(va * kFixed, false) + static_cast<uint32_t>(static_cast<int32_t>(dv) >> 1) + 0x8000;
-        const Run run = run_at(row, x, m, words);
-        if (depth)
-            draw_run<true>(run, t, u, du, v, dv, to_fixed(w * kDepthFixed, false), ddepth);
-        else
-            draw_run<false>(run, t, u, du, v, dv, 0, 0);
-        uz = uz2, vz = vz2, w = w2;
+        Point to{from.uz + pm * duz, from.vz + pm * dvz, from.w + pm * dw, 0, 0};
+        to.u = to.uz / to.w;
+        to.v = to.vz / to.w;
+        return to;
+    };
+    Point here{uz, vz, w, uz / w, vz / w};
+    int64_t m = std::min(chunk, end - start);
+    Point there = after(here, m);
+    for (int64_t x = start;;) {
+        const auto pm = static_cast<double>(m);
+        const bool scale = m == chunk && chunk_power_of_two;
+        const double su = scale ? (there.u - here.u) * chunk_reciprocal : (there.u - here.u) / pm;
+        const double sv = scale ? (there.v - here.v) * chunk_reciprocal : (there.v - here.v) / pm;
+        const uint32_t du = to_fixed(su * kFixed, false);
+        const uint32_t dv = to_fixed(sv * kFixed, false);
+        const uint32_t u = first_sample(here.u, du), v = first_sample(here.v, dv);
+        const Run run{row_pixels + x * Bytes, Depth ? row_words + x : nullptr, m};
+        const TexelWalk walk{u, du, v, dv};
+        const uint32_t depth = Depth ? to_fixed(here.w * kDepthFixed, false) : 0;
         x += m;
+        if (x >= end) {
+            walk_run<Bytes, Transparent, Depth>(run, t, walk, depth, ddepth);
+            return;
+        }
+        // The next chunk's divisions are issued before this chunk's pixels, which hide them.
+        const int64_t next = std::min(chunk, end - x);
+        const Point beyond = after(there, next);
+        walk_run<Bytes, Transparent, Depth>(run, t, walk, depth, ddepth);
+        here = there;
+        there = beyond;
+        m = next;
     }
 }
 
@@ -108,10 +143,19 @@ void perspective_map(const Vertices& vertices, int count, bool depth, const Texe
     const Box clip = drawing_clip();
     PerspectiveEdge a, b;
     a.values.vertices = b.values.vertices = &vertices;
-    walk_polygon_rows(*shape, graphics.polygon_yoff, clip.miny, clip.maxy, a, b,
-                      [&](int64_t row, const PerspectiveEdge& wa, const PerspectiveEdge& wb) {
-                          perspective_row(row, wa, wb, depth, clip, t, words);
-                      });
+    // The pixel loop is chosen once for the polygon.
+    auto walk = [&]<int Bytes, bool Transparent, bool Depth>() {
+        walk_polygon_rows(*shape, graphics.polygon_yoff, clip.miny, clip.maxy, a, b,
+                          [&](int64_t row, const PerspectiveEdge& wa, const PerspectiveEdge& wb) {
+                              perspective_row<Bytes, Transparent, Depth>(row, wa, wb, clip, t, words);
+                          });
+    };
+    with_texel_loop([&]<int Bytes, bool Transparent>() {
+        if (depth)
+            walk.template operator()<Bytes, Transparent, true>();
+        else
+            walk.template operator()<Bytes, Transparent, false>();
+    });
 }
 
 }  // namespace kt::texmap

@@ -12,6 +12,8 @@
 #include "../draw/zbuffer.h"
 
 #include <algorithm>
+#include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -52,11 +54,35 @@ struct Vertices {
 
 // A double as a 32-bit integer, rounded to nearest (ties to even) or toward zero, kept modulo 2^32.
 // A value no 64-bit integer holds (or not a number) gives 0x80000000, the processor's "integer
-// indefinite".
+// indefinite". The perspective mappers do this several times for every few pixels, so it is worked
+// out without the C library: from the value truncated and the part truncation drops, which is
+// exact. Every double beyond 2^53 is whole, so testing the value's range tests its rounding's.
+inline uint32_t to_fixed_by_parts(double value, bool truncate) {
+    if (!(value > -9.2e18 && value < 9.2e18)) return 0x80000000u;
+    int64_t whole = static_cast<int64_t>(value);
+    if (!truncate) {
+        // Comparisons rather than branches: which way a value rounds is as good as random.
+        const double rest = value - static_cast<double>(whole);
+        const int64_t odd = whole & 1;
+        whole += static_cast<int64_t>(rest > 0.5) | (static_cast<int64_t>(rest == 0.5) & odd);
+        whole -= static_cast<int64_t>(rest < -0.5) | (static_cast<int64_t>(rest == -0.5) & odd);
+    }
+    return static_cast<uint32_t>(whole);
+}
+
 inline uint32_t to_fixed(double value, bool truncate) {
-    const double whole = truncate ? std::trunc(value) : std::nearbyint(value);
-    if (!(whole > -9.2e18 && whole < 9.2e18)) return 0x80000000u;
-    return static_cast<uint32_t>(static_cast<int64_t>(whole));
+#if FLT_EVAL_METHOD == 0
+    // Where doubles are computed as doubles: adding 1.5 x 2^52 to a value below 2^51 in size gives a
+    // number whose unit is 1, so the addition itself rounds to nearest with ties to even, and the
+    // low 32 bits of its significand are that whole number modulo 2^32.
+    if (!truncate && value > -0x1p51 && value < 0x1p51) {
+        const double shifted = value + 0x1.8p52;
+        uint64_t bits;
+        std::memcpy(&bits, &shifted, sizeof bits);
+        return static_cast<uint32_t>(bits);
+    }
+#endif
+    return to_fixed_by_parts(value, truncate);
 }
 
 // The selected texture as the software mappers read it.
@@ -94,9 +120,12 @@ struct Run {
     int64_t count;
 };
 
-// The two ways a run walks the texture. Inside: every sample of the run lies in the texture, so
-// the walk keeps a byte offset into it plus 16-bit fractions of u and v whose carries add one texel
-// or one row, additions only. Clamped: each sample is looked up and held to the edge texels.
+// The ways a run walks the texture. Inside: every sample of the run lies in the texture, so the
+// integer parts of u and v are its column and row. Words: inside, and no sample is the texture's
+// last texel, so a 3-byte texel may be read as a 4-byte word. Clamped: each sample is looked up
+// and held to the edge texels.
+enum class Walk { kClamped, kInside, kWords };
+
 struct TexelWalk {
     uint32_t u, du, v, dv;
 
@@ -111,42 +140,43 @@ struct TexelWalk {
         };
         return count > 0 && within(u, du, t.width) && within(v, dv, t.height);
     }
+
+    // For a run inside t: true when no sample reaches both the last column and the last row.
+    bool clear_of_last_texel(const Texels& t, int64_t count) const {
+        auto highest = [&](uint32_t start, uint32_t step) {
+            const int64_t first = static_cast<int32_t>(start);
+            const int64_t last = first + (count - 1) * int64_t{static_cast<int32_t>(step)};
+            return std::max(first, last) >> 16;
+        };
+        return highest(u, du) < t.width - 1 || highest(v, dv) < t.height - 1;
+    }
 };
+
+// Words are read only where they make 32-bit pixels from 3-byte texels in one load and one store.
+template <int Bytes>
+constexpr bool kWordTexels = Bytes == 4 && std::endian::native == std::endian::little;
 
 // The per-pixel walk of one run: U and V in 16.16 (already rounded by the caller's 0x8000), the
 // depth word's value when testing depth. A transparent texel (all bytes 0) writes neither the
 // pixel nor its word.
-template <int Bytes, bool Transparent, bool Depth, bool Inside>
+template <int Bytes, bool Transparent, bool Depth, Walk How>
 void texel_run(const Run& run, const Texels& t, TexelWalk w, uint32_t depth, uint32_t ddepth) {
+    constexpr int TexelBytes = Bytes >= 3 ? 3 : Bytes;  // the texture's format follows the buffer's
     unsigned char* p = run.pixel;
     uint32_t* word = run.word;
     const uint32_t stamp = zbuffer_stamp();
-    // Inside walk: the offset of the current texel, the fractions, and the whole steps in bytes.
-    const int64_t row_bytes = t.width * t.bytes;
-    int64_t offset = 0;
-    uint32_t fu = 0, fv = 0;
-    const uint32_t dfu = w.du & 0xFFFF, dfv = w.dv & 0xFFFF;
-    const int64_t whole_u = int64_t{static_cast<int32_t>(w.du) >> 16} * t.bytes;
-    const int64_t whole_v = int64_t{static_cast<int32_t>(w.dv) >> 16} * row_bytes;
-    if constexpr (Inside) {
-        offset = int64_t{static_cast<int32_t>(w.v) >> 16} * row_bytes + int64_t{static_cast<int32_t>(w.u) >> 16} * t.bytes;
-        fu = w.u & 0xFFFF;
-        fv = w.v & 0xFFFF;
-    }
-    for (int64_t i = 0; i < run.count; ++i, p += Bytes) {
+    const unsigned char* const base = t.base;
+    const size_t row_bytes = static_cast<size_t>(t.width) * TexelBytes;
+    unsigned char* const end = p + run.count * Bytes;
+    for (; p < end; p += Bytes) {
         const unsigned char* texel;
-        if constexpr (Inside) {
-            texel = t.base + offset;
-            offset += whole_u + whole_v;
-            fu += dfu;
-            if (fu > 0xFFFF) fu -= 0x10000, offset += t.bytes;
-            fv += dfv;
-            if (fv > 0xFFFF) fv -= 0x10000, offset += row_bytes;
-        } else {
+        if constexpr (How == Walk::kClamped) {
             texel = t.at(w.u, w.v);
-            w.u += w.du;
-            w.v += w.dv;
+        } else {
+            texel = base + (w.v >> 16) * row_bytes + (w.u >> 16) * TexelBytes;
         }
+        w.u += w.du;
+        w.v += w.dv;
         if constexpr (Transparent) {
             if (texel[0] == 0 && (Bytes == 1 || texel[1] == 0) && (Bytes <= 2 || texel[2] == 0)) {
                 if constexpr (Depth) depth += ddepth, ++word;
@@ -159,32 +189,62 @@ void texel_run(const Run& run, const Texels& t, TexelWalk w, uint32_t depth, uin
             ++word;
             if (!shows) continue;
         }
-        p[0] = texel[0];
-        if constexpr (Bytes >= 2) p[1] = texel[1];
-        if constexpr (Bytes >= 3) p[2] = texel[2];
-        if constexpr (Bytes == 4) p[3] = 0;
+        if constexpr (kWordTexels<Bytes>) {
+            // 0x00RRGGBB in one store rather than four byte stores.
+            uint32_t value;
+            if constexpr (How == Walk::kWords) {
+                std::memcpy(&value, texel, 4);
+                value &= 0xFFFFFF;
+            } else {
+                uint16_t low;
+                std::memcpy(&low, texel, 2);
+                value = low | texel[2] << 16;
+            }
+            std::memcpy(p, &value, 4);
+        } else {
+            std::memcpy(p, texel, TexelBytes);
+            if constexpr (Bytes == 4) p[3] = 0;
+        }
     }
+}
+
+// texel_run with the walk that suits the run's samples. Kept inline, so that the perspective
+// mapper's divisions for its next chunk can run while this run's pixels are drawn.
+template <int Bytes, bool Transparent, bool Depth>
+[[gnu::always_inline]] inline void walk_run(const Run& run, const Texels& t, const TexelWalk& w, uint32_t depth,
+                                            uint32_t ddepth) {
+    if (!w.inside(t, run.count)) {
+        texel_run<Bytes, Transparent, Depth, Walk::kClamped>(run, t, w, depth, ddepth);
+        return;
+    }
+    if constexpr (kWordTexels<Bytes>) {
+        if (w.clear_of_last_texel(t, run.count)) {
+            texel_run<Bytes, Transparent, Depth, Walk::kWords>(run, t, w, depth, ddepth);
+            return;
+        }
+    }
+    texel_run<Bytes, Transparent, Depth, Walk::kInside>(run, t, w, depth, ddepth);
+}
+
+// Runs f.template operator()<Bytes, Transparent>() for the active depth and transparency setting,
+// so that a mapper chooses its pixel loop once.
+template <class F>
+void with_texel_loop(F&& f) {
+    const bool transparent = textures.transparent != 0;
+    with_pixel_size([&]<int Bytes>() {
+        if (transparent)
+            f.template operator()<Bytes, true>();
+        else
+            f.template operator()<Bytes, false>();
+    });
 }
 
 // texel_run for the active depth, transparency setting and walk.
 template <bool Depth>
 void draw_run(const Run& run, const Texels& t, uint32_t u, uint32_t du, uint32_t v, uint32_t dv, uint32_t depth,
               uint32_t ddepth) {
-    const bool transparent = textures.transparent != 0;
-    const TexelWalk w{u, du, v, dv};
-    const bool inside = w.inside(t, run.count);
-    with_pixel_size([&]<int Bytes>() {
-        if (transparent) {
-            if (inside)
-                texel_run<Bytes, true, Depth, true>(run, t, w, depth, ddepth);
-            else
-                texel_run<Bytes, true, Depth, false>(run, t, w, depth, ddepth);
-        } else {
-            if (inside)
-                texel_run<Bytes, false, Depth, true>(run, t, w, depth, ddepth);
-            else
-                texel_run<Bytes, false, Depth, false>(run, t, w, depth, ddepth);
-        }
+    with_texel_loop([&]<int Bytes, bool Transparent>() {
+        walk_run<Bytes, Transparent, Depth>(run, t, TexelWalk{u, du, v, dv}, depth, ddepth);
     });
 }
 

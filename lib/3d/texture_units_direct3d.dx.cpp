@@ -33,7 +33,7 @@ void describe_texture(typename G::SurfaceDesc& desc, int width, int height) {
     desc.dwHeight = static_cast<DWORD>(height);
     set_texture_caps<G>(desc);
     DDPIXELFORMAT& pf = desc.ddpfPixelFormat;
-    pf.dwSize = 32;
+    pf.dwSize = sizeof(DDPIXELFORMAT);
     pf.dwFlags = DDPF_RGB;
     if (dd.fullscreen_depth == 16) {
         pf.dwRGBBitCount = 16;

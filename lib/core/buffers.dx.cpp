@@ -17,7 +17,7 @@ HRESULT create_surface(int depth, int width, int height, typename G::Surface** s
     desc.dwWidth = static_cast<DWORD>(width);
     desc.ddsCaps.dwCaps = dd.memory_caps;
     DDPIXELFORMAT& format = desc.ddpfPixelFormat;
-    format.dwSize = 32;
+    format.dwSize = sizeof(DDPIXELFORMAT);
     format.dwRGBBitCount = static_cast<DWORD>(depth);
     if (depth < 16) {
         format.dwFlags = DDPF_PALETTEINDEXED8 | DDPF_RGB;
@@ -63,7 +63,7 @@ void clip_viewport(const ClipRect& clip) {
         stored(as<IDirect3DDevice7>(dd.device)->SetViewport(&dd.viewport7));
     } else {
         if (!dd.viewport) return;
-        dd.viewport2 = {44,
+        dd.viewport2 = {sizeof(D3DVIEWPORT2),
                         x,
                         y,
                         width,

@@ -182,8 +182,8 @@ void use_generation(int generation) {
     dd.texture_argument = dd.generation == 5 ? D3DRENDERSTATE_TEXTUREHANDLE : 0;
     dd.vertex_type = dd.generation == 5 ? static_cast<DWORD>(D3DVT_TLVERTEX)
                                         : D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX1;
-    dd.desc.dwSize = 108;
-    dd.desc2.dwSize = 124;
+    dd.desc.dwSize = sizeof(DDSURFACEDESC);
+    dd.desc2.dwSize = sizeof(DDSURFACEDESC2);
 }
 
 void bind_window() {

@@ -113,16 +113,17 @@ I* as(intptr_t object) {
     return static_cast<I*>(reinterpret_cast<IUnknown*>(object));
 }
 
-// The library's surface description for generation G, cleared, its size field set.
+// The library's surface description for generation G, cleared, its size field set to the size of
+// the structure on this system, the only size DirectDraw accepts (on 32-bit Windows 108 and 124).
 template <class G>
 typename G::SurfaceDesc& surface_desc() {
     if constexpr (G::number == 5) {
         dd.desc = DDSURFACEDESC{};
-        dd.desc.dwSize = 108;
+        dd.desc.dwSize = sizeof(DDSURFACEDESC);
         return dd.desc;
     } else {
         dd.desc2 = DDSURFACEDESC2{};
-        dd.desc2.dwSize = 124;
+        dd.desc2.dwSize = sizeof(DDSURFACEDESC2);
         return dd.desc2;
     }
 }

@@ -4,6 +4,9 @@
 #include "directdraw_state.h"
 #include "display.h"
 #include "lost_primary.h"
+#include "pixels.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -16,14 +19,14 @@ POINT client_origin() {
     return dd.origin;
 }
 
-HRESULT blit_to_primary() {
-    return with_generation([](auto g) {
+HRESULT blit_to_primary(IUnknown* source) {
+    return with_generation([&](auto g) {
         using Surface = typename decltype(g)::Surface;
         dd.blitfx = DDBLTFX{};
         dd.blitfx.dwSize = sizeof(DDBLTFX);
         dd.blitfx.dwROP = SRCCOPY;
-        return as<Surface>(dd.primary)->Blt(&dd.dest, as<Surface>(dd.active_surface), &dd.source,
-                                            DDBLT_WAIT | DDBLT_ROP, &dd.blitfx);
+        return as<Surface>(dd.primary)->Blt(&dd.dest, as<Surface>(source), &dd.source, DDBLT_WAIT | DDBLT_ROP,
+                                            &dd.blitfx);
     });
 }
 
@@ -51,6 +54,60 @@ bool set_destination(const Region& d) {
 // A blit needs the primary surface and the active buffer's surface; without them nothing is called.
 bool can_blit() { return active.handle != -1 && dd.primary && dd.active_surface; }
 
+// Writes a planned scale into a surface made for it; false when either surface would not lock.
+template <class G>
+bool fill_scratch(typename G::Surface* scratch, const ExactScale& plan) {
+    auto& desc = surface_desc<G>();
+    if (FAILED(scratch->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr)) || !desc.lpSurface) return false;
+    auto* top = static_cast<unsigned char*>(desc.lpSurface);
+    const ptrdiff_t pitch = desc.lPitch;  // taken before the buffer's lock reuses the description
+    bool drawn = false;
+    {
+        PixelLock lock;
+        if (lock) {
+            draw_exact_scale(plan, top, pitch);
+            drawn = true;
+        }
+    }
+    scratch->Unlock(nullptr);
+    return drawn;
+}
+
+// A scale reaching past the buffer: the pixels that show the buffer and can be seen in the window
+// are drawn into a surface of their own size in the buffer's format, which is blitted unscaled.
+void show_exact_scale(const Region& s, const Region& c, POINT o) {
+    RECT client{};
+    if (!GetClientRect(dd.window, &client)) return;
+    const Region visible{std::max<int64_t>(client.left, -int64_t{o.x}),
+                         std::min<int64_t>(client.right, GetSystemMetrics(SM_CXSCREEN) - int64_t{o.x}) - 1,
+                         std::max<int64_t>(client.top, -int64_t{o.y}),
+                         std::min<int64_t>(client.bottom, GetSystemMetrics(SM_CYSCREEN) - int64_t{o.y}) - 1};
+    ExactScale plan;
+    if (!plan_exact_scale(s, c, visible, &plan)) return;
+    const Region& e = plan.dest;
+    if (!set_destination(Region{e.minx + o.x, e.maxx + o.x, e.miny + o.y, e.maxy + o.y})) return;
+    with_generation([&](auto g) {
+        using G = decltype(g);
+        using Surface = typename G::Surface;
+        auto& desc = surface_desc<G>();
+        if (FAILED(as<Surface>(dd.active_surface)->GetSurfaceDesc(&desc))) return;
+        const DDPIXELFORMAT format = desc.ddpfPixelFormat;
+        surface_desc<G>();  // the same record, cleared for the new surface
+        desc.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH | DDSD_PIXELFORMAT;
+        desc.dwWidth = static_cast<DWORD>(e.width());
+        desc.dwHeight = static_cast<DWORD>(e.height());
+        desc.ddsCaps.dwCaps = dd.memory_caps;
+        desc.ddpfPixelFormat = format;
+        Surface* scratch = nullptr;
+        if (FAILED(as<typename G::DirectDraw>(dd.ddraw)->CreateSurface(&desc, &scratch, nullptr)) || !scratch) return;
+        if (fill_scratch<G>(scratch, plan)) {
+            dd.source = RECT{0, 0, static_cast<LONG>(e.width()), static_cast<LONG>(e.height())};
+            retry_lost([&] { return blit_to_primary(scratch); });
+        }
+        scratch->Release();
+    });
+}
+
 }  // namespace
 
 extern "C" {
@@ -70,18 +127,22 @@ int KT_API kt_vbpaste(int minx, int maxx, int miny, int maxy, int x, int y) {
     }
     const POINT o = client_origin();
     if (!set_destination(Region{dx + o.x, dx + o.x + s.width() - 1, top + o.y, dy + o.y})) return 0;
-    retry_lost(blit_to_primary);
+    retry_lost([] { return blit_to_primary(dd.active_surface); });
     return 0;
 }
 
 int KT_API kt_vbscale(int minx, int maxx, int miny, int maxy, int dminx, int dmaxx, int dminy, int dmaxy) {
     if (!can_blit()) return 0;
-    Region s{minx, maxx, miny, maxy}, c{dminx, dmaxx, dminy, dmaxy};
-    if (!clip_scale(&s, &c)) return 0;
+    const Region s{minx, maxx, miny, maxy}, c{dminx, dmaxx, dminy, dmaxy};
+    if (!scale_regions_valid(s, c)) return 0;
     const POINT o = client_origin();  // in full screen too
+    if (!inside_buffer(s)) {
+        show_exact_scale(s, c, o);
+        return 0;
+    }
     if (!set_destination(Region{c.minx + o.x, c.maxx + o.x, c.miny + o.y, c.maxy + o.y})) return 0;
     dd.source = rect_of(s);
-    retry_lost(blit_to_primary);
+    retry_lost([] { return blit_to_primary(dd.active_surface); });
     return 0;
 }
 

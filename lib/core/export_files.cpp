@@ -2,6 +2,10 @@
 //   <name>.map            linker version script: exactly the table's names of that variant
 //   <name>.def            Windows module definition, plain names (kt_setcolor)
 //   <name>_decorated.def  Windows module definition, stdcall names (_kt_setcolor@4)
+//   <name>_win64.def      Windows module definition for 64-bit Windows, which decorates nothing
+//   <name>_imports.def, <name>_decorated_imports.def
+//                         32-bit import library definitions: the symbol a Windows compiler's
+//                         caller refers to (kt_setcolor@4) imported under each naming's name
 //   export_refs.c         takes the address of every function, for checking the decorated names
 //                         against a Windows compiler's own
 #include <KTWIN.H>
@@ -56,6 +60,9 @@ int main(int argc, char** argv) {
         std::string map = "{\n  global:\n";
         std::string plain = "LIBRARY " + library + "\nEXPORTS\n";
         std::string stdcall = plain;
+        std::string win64 = plain;
+        std::string plain_imports = plain;
+        std::string stdcall_imports = plain;
         for (const Export& e : kExports) {
             if (e.directx_only && !directx) continue;
             map += "    " + std::string(e.name) + ";\n";
@@ -64,11 +71,17 @@ int main(int argc, char** argv) {
             std::string internal = std::string(e.name) + "@" + std::to_string(e.bytes);
             plain += "  " + std::string(e.name) + "=" + internal + "\n";
             stdcall += "  " + decorated(e) + "=" + internal + "\n";
+            win64 += "  " + std::string(e.name) + "\n";
+            plain_imports += "  " + internal + " == " + std::string(e.name) + "\n";
+            stdcall_imports += "  " + internal + " == " + decorated(e) + "\n";
         }
         map += "  local:\n    *;\n};\n";
         ok &= write(dir + "/" + library + ".map", map);
         ok &= write(dir + "/" + library + ".def", plain);
         ok &= write(dir + "/" + library + "_decorated.def", stdcall);
+        ok &= write(dir + "/" + library + "_win64.def", win64);
+        ok &= write(dir + "/" + library + "_imports.def", plain_imports);
+        ok &= write(dir + "/" + library + "_decorated_imports.def", stdcall_imports);
     }
     std::string refs = "#include <KTWIN.H>\n\nvoid* const export_refs[] = {\n";
     for (const Export& e : kExports) refs += "    (void*)" + std::string(e.name) + ",\n";

@@ -73,7 +73,9 @@ int KT_API kt_mousemov(int x, int y) {
     return 0;
 }
 
-// -1, -1 when there is no mouse or the cursor is off the active buffer.
+// -1, -1 when there is no mouse or the cursor is off the active buffer. The scaling truncates
+// toward zero, so a point just left of or above the client area would come out as column or row 0:
+// the client point itself tells that it is off.
 int KT_API kt_mousepos(int* x, int* y) {
     int bx = -1, by = -1;
     POINT p{};
@@ -81,7 +83,7 @@ int KT_API kt_mousepos(int* x, int* y) {
         ScreenToClient(GetFocus(), &p);
         bx = kt_xvb(p.x);
         by = kt_yvb(p.y);
-        if (bx < 0 || bx >= graphics.width || by < 0 || by >= graphics.height) bx = by = -1;
+        if (p.x < 0 || p.y < 0 || bx < 0 || bx >= graphics.width || by < 0 || by >= graphics.height) bx = by = -1;
     }
     if (x) *x = bx;
     if (y) *y = by;

@@ -12,7 +12,7 @@ bool colour_fill_blit(uint32_t value) {
     if (!dd.blit) return false;
     if (active.handle == -1 || !dd.active_surface) return true;
     dd.blitfx = DDBLTFX{};
-    dd.blitfx.dwSize = 100;
+    dd.blitfx.dwSize = sizeof(DDBLTFX);
     dd.blitfx.dwFillColor = value;
     with_generation([&](auto g) {
         auto* surface = as<typename decltype(g)::Surface>(dd.active_surface);

@@ -64,11 +64,16 @@ void draw_ellipse(int64_t rx, int64_t ry, bool filled, const Box& clip) {
     if (filled) {
         // Region 1 emits a row several times with ever longer spans; only the longest is filled.
         int64_t pending_x = -1, pending_y = 0;
+        const Rows rows;
+        const int bytes = bytes_per_pixel();
+        const uint32_t value = graphics.color_value;
         auto flush = [&] {
             if (pending_x < 0) return;
             for (int64_t row : {cy - pending_y, cy + pending_y}) {
                 Box span = intersect({cx - pending_x, cx + pending_x, row, row}, clip);
-                if (!span.empty()) fill_span(row, span.minx, span.maxx);
+                if (span.empty()) continue;
+                const auto count = static_cast<size_t>(span.maxx - span.minx + 1);
+                fill_pixels(rows(row) + span.minx * bytes, count, bytes, value);
             }
         };
         walk(rx, ry, visible, [&](int64_t x, int64_t y) {

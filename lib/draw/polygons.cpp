@@ -18,6 +18,9 @@ void fill_polygon(const PolygonShape& p) {
     const Box clip = drawing_clip();
     const int64_t xoff = graphics.polygon_xoff;
     const int64_t widen = graphics.polygon_edge ^ 1;  // the flag is taken whole: 2 widens by 3
+    const Rows rows;
+    const int bytes = bytes_per_pixel();
+    const uint32_t value = graphics.color_value;
     PolygonEdge<> a, b;
     walk_polygon_rows(p, graphics.polygon_yoff, clip.miny, clip.maxy, a, b,
                       [&](int64_t row, const PolygonEdge<>& wa, const PolygonEdge<>& wb) {
@@ -29,7 +32,7 @@ void fill_polygon(const PolygonShape& p) {
                           end = std::min(end, clip.maxx + 1);
                           left = std::max(left, clip.minx);
                           if (end <= left) return;  // a clip rectangle inverted in x meets no span
-                          fill_span(row, left, end - 1);
+                          fill_pixels(rows(row) + left * bytes, static_cast<size_t>(end - left), bytes, value);
                       });
 }
 

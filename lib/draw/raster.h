@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace kt {
 
@@ -68,20 +69,48 @@ inline void with_pixel_size(F&& f) {
     }
 }
 
-// Stores value over count bytes as 32-bit words, then a 16-bit word, then a byte, as the length
-// requires; right at any alignment when value repeats the pixel.
-void fill_bytes(unsigned char* p, size_t count, uint32_t value);
+// fill_bytes for values that are not one byte four times.
+void fill_pattern(unsigned char* p, size_t count, uint32_t value);
 
-// Row y from x0 to x1 (x0 <= x1, all inside the buffer) with the colour value: a byte run at 8, 16
-// and 32 bits, bytes B, G, R at 24.
-void fill_span(int64_t y, int64_t x0, int64_t x1);
+// Stores value over count bytes: its four bytes in order, over and over, ending where the length
+// ends (as 32-bit words, then a 16-bit word, then a byte would); right at any alignment when value
+// repeats the pixel. Four equal bytes (every 8-bit fill, and erasing) make a byte fill, which
+// memset does with the widest stores the processor has.
+inline void fill_bytes(unsigned char* p, size_t count, uint32_t value) {
+    if (value == (value & 0xFF) * 0x01010101u)
+        std::memset(p, static_cast<int>(value & 0xFF), count);
+    else
+        fill_pattern(p, count, value);
+}
+
+// fill_pixels at 24 bits.
+void fill_triples(unsigned char* p, size_t count, uint32_t value);
+
+// count pixels from p with value: a byte run of value at 8, 16 and 32 bits (where value repeats
+// the pixel), its low three bytes B, G, R pixel by pixel at 24.
+inline void fill_pixels(unsigned char* p, size_t count, int bytes, uint32_t value) {
+    if (bytes == 3)
+        fill_triples(p, count, value);
+    else
+        fill_bytes(p, count * static_cast<size_t>(bytes), value);
+}
+
+// The active buffer's rows, addressed without a call once made, for routines that visit many.
+struct Rows {
+    unsigned char* row0 = row_address(0);
+    ptrdiff_t step = row_step();
+    unsigned char* operator()(int64_t y) const { return row0 + static_cast<ptrdiff_t>(y) * step; }
+};
+
+// The part of area inside the active buffer, as fill_pixels stores value; nothing when it is empty.
+void fill_area(const Box& area, uint32_t value);
 
 // XORs pixel into every pixel of row y from x0 to x1 (inside the buffer).
 void xor_span(int64_t y, int64_t x0, int64_t x1, uint32_t pixel);
 
 // Fills (or XORs with the colour value) the part of r inside the active buffer; nothing when r is
 // empty or inverted.
-void fill_rect(const Box& r);
+inline void fill_rect(const Box& r) { fill_area(r, graphics.color_value); }
 void xor_rect(const Box& r);
 
 // The ellipse of radii rx, ry >= 1 about the graphics position, outline or filled, clipped to clip

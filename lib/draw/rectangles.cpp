@@ -5,12 +5,6 @@ using namespace kt;
 
 namespace kt {
 
-void fill_rect(const Box& r) {
-    Box b = intersect(r, buffer_box());
-    if (b.empty()) return;
-    for (int64_t y = b.miny; y <= b.maxy; ++y) fill_span(y, b.minx, b.maxx);
-}
-
 void xor_rect(const Box& r) {
     Box b = intersect(r, buffer_box());
     if (b.empty()) return;

@@ -111,4 +111,8 @@ bool color_chunk(Input& in, bool six_bit, int flags, PlayLock& lock);
 // The buffer palette index of each animation index on 8-bit buffers.
 extern uint8_t remap[256];
 
+// How many times the 8-bit translation has been built (a full reduction is 20 searches over every
+// pair of colours), for the tests to count.
+extern uint32_t reductions;
+
 }  // namespace kt::flic

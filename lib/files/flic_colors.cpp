@@ -7,6 +7,7 @@
 namespace kt::flic {
 
 uint8_t remap[256];
+uint32_t reductions = 0;
 
 namespace {
 
@@ -18,6 +19,12 @@ constexpr int kFreeCount = 236;
 uint8_t animation_palette[256][3];
 uint8_t work_palette[256][3];
 bool alive[256];
+
+// The translation and colours of the last reduction hold until the animation's palette changes or
+// flag 16 replaces the translation: a colour chunk that changes no colour would only make the same
+// ones again, at the cost of 20 searches over every pair of colours.
+bool reduction_current = false;
+bool reduced_without_merging = false;  // flag 8: the animation's own entries 10 to 245
 
 void identity_remap() {
     for (int i = 0; i < 256; ++i) remap[i] = static_cast<uint8_t>(i);
@@ -68,15 +75,20 @@ void compact() {
 // The animation's palette on an 8-bit buffer: reduced into entries 10 to 245, or with flag 8 its
 // own entries 10 to 245 as they are (its other indices then show whatever the palette holds there).
 bool load_reduced(int flags, PlayLock& lock) {
-    std::memcpy(work_palette, animation_palette, sizeof work_palette);
-    for (bool& a : alive) a = true;
-    identity_remap();
-    const unsigned char* colors = &work_palette[kFreeFirst][0];
-    if (!(flags & kNoReduction)) {
-        merge_closest();
-        compact();
-        colors = &work_palette[0][0];
+    const bool without_merging = (flags & kNoReduction) != 0;
+    if (!reduction_current || reduced_without_merging != without_merging) {
+        std::memcpy(work_palette, animation_palette, sizeof work_palette);
+        for (bool& a : alive) a = true;
+        identity_remap();
+        if (!without_merging) {
+            merge_closest();
+            compact();
+        }
+        reduction_current = true;
+        reduced_without_merging = without_merging;
+        ++reductions;
     }
+    const unsigned char* colors = without_merging ? &work_palette[kFreeFirst][0] : &work_palette[0][0];
     return lock.without([&] { kt_setdacs(kFreeFirst, kFreeCount, colors); });
 }
 
@@ -87,6 +99,7 @@ bool load_reduced(int flags, PlayLock& lock) {
 bool color_chunk(Input& in, bool six_bit, int flags, PlayLock& lock) {
     if (flags & kIgnoreColors) {
         identity_remap();
+        reduction_current = false;
         return true;
     }
     const bool eight_bit = (graphics.depth & 0xFF) == 8;
@@ -103,8 +116,10 @@ bool color_chunk(Input& in, bool six_bit, int flags, PlayLock& lock) {
         if (!in.take(rgb, static_cast<uint32_t>(count) * 3)) return false;
         const int kept = count < 256 - index ? count : 256 - index;
         for (int k = 0; k < kept * 3; ++k) {
-            const uint32_t c = six_bit ? (rgb[k] & 63u) * 255u / 63u : rgb[k];
-            animation_palette[index + k / 3][k % 3] = static_cast<uint8_t>(c);
+            const auto c = static_cast<uint8_t>(six_bit ? (rgb[k] & 63u) * 255u / 63u : rgb[k]);
+            uint8_t& entry = animation_palette[index + k / 3][k % 3];
+            if (entry != c) reduction_current = false;
+            entry = c;
         }
         if (!eight_bit && !lock.without([&] { kt_setdacs(index, kept, animation_palette[index]); })) return false;
         index = (index + count) & 0xFF;

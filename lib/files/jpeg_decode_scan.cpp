@@ -1,5 +1,5 @@
-// The scan: blocks decoded a strip of image rows at a time (one MCU row), converted to the
-// buffer's pixels in the strip, and the visible part copied into the buffer.
+// The scan: blocks decoded a strip of image rows at a time (one MCU row) into sample rows of each
+// component at its own resolution, and the visible part converted straight into the buffer.
 #include "jpeg_decode.h"
 
 #include "../core/pixels.h"
@@ -16,89 +16,95 @@ struct Restart {
     void count(BitInput& bits) {
         if (interval == 0 || --countdown != 0) return;
         countdown = interval;
-        bits.mask = 0x80;
+        bits.drop_partial_byte();
     }
 };
 
-// Copies the strip's rows that are visible: image rows row0 .. row0 + rows - 1.
-void copy_strip(const Frame& frame, const PixelFormat& format, const unsigned char* strip, int64_t stride,
-                int64_t row0, int64_t rows) {
-    const int64_t count = frame.end_col - frame.first_col;
-    for (int64_t r = row0; r < row0 + rows && r < frame.end_row; ++r) {
-        if (r < frame.first_row) continue;
-        const unsigned char* from = strip + (r - row0) * stride + frame.first_col * format.strip_bytes;
-        unsigned char* to = row_address(static_cast<int>(frame.y + r)) + (frame.x + frame.first_col) * format.buffer_bytes;
-        copy_row(format, from, to, count);
-    }
+// The buffer row of image row r, at the first visible column.
+unsigned char* buffer_row(const Frame& frame, const PixelFormat& format, int64_t r) {
+    return row_address(static_cast<int>(frame.y + r)) + (frame.x + frame.first_col) * format.buffer_bytes;
 }
 
-// Each sample of the block fills hrepeat x vrepeat pixels, in byte `at` of 3-byte strip pixels.
-void upsample(const uint8_t samples[64], const Component& c, unsigned char* at, int64_t stride) {
-    for (int i = 0; i < 8; ++i) {
-        for (int dy = 0; dy < c.vrepeat; ++dy) {
-            unsigned char* p = at + (int64_t{i} * c.vrepeat + dy) * stride;
-            for (int j = 0; j < 8; ++j) {
-                const uint8_t s = samples[i * 8 + j];
-                for (int dx = 0; dx < c.hrepeat; ++dx, p += 3) *p = s;
-            }
-        }
-    }
+// The image rows row0 .. row0 + rows - 1 that are visible.
+int64_t first_visible(const Frame& frame, int64_t row0) { return row0 < frame.first_row ? frame.first_row : row0; }
+int64_t end_visible(const Frame& frame, int64_t row0, int64_t rows) {
+    return row0 + rows < frame.end_row ? row0 + rows : frame.end_row;
 }
 
-int grey_scan(BitInput& bits, const Frame& frame, const PixelFormat& format, Restart restart) {
+int grey_scan(BitInput& bits, const HuffmanLookup lookups[4], const Frame& frame, const PixelFormat& format,
+              Restart restart) {
     const int64_t width = (int64_t{frame.width} + 7) / 8 * 8;
+    // As large as the strip of 3-byte pixels the decoder has always taken, so that memory runs out
+    // on the same files; 8 rows of samples use a third of it.
     RowBuffer strip(3 * width * 8);
     if (!strip) return kNoMemory;
-    const int64_t stride = format.strip_bytes * width;
     Component& c = tables.components[0];
     int16_t coefficients[64];
-    uint8_t samples[64];
+    const int64_t count = frame.end_col - frame.first_col;
     for (int64_t row0 = 0; row0 < frame.end_row; row0 += 8) {
         for (int64_t bx = 0; bx < width / 8; ++bx) {
-            if (!decode_block(bits, c, coefficients)) return kBadFile;
-            inverse_dct(coefficients, samples);
-            write_grey_block(format, samples, strip.data() + bx * 8 * format.strip_bytes, stride);
+            const int ac = decode_block(bits, lookups, c, coefficients);
+            if (ac < 0) return kBadFile;
+            inverse_dct(coefficients, ac == 0, strip.data() + bx * 8, width);
             restart.count(bits);
         }
-        copy_strip(frame, format, strip.data(), stride, row0, 8);
-        if (bits.in.ended()) return kBadFile;
+        for (int64_t r = first_visible(frame, row0); r < end_visible(frame, row0, 8); ++r)
+            write_grey_row(format, strip.data() + (r - row0) * width + frame.first_col, count,
+                           buffer_row(frame, format, r));
+        if (bits.overrun) return kBadFile;
     }
     return kDone;
 }
 
-int colour_scan(BitInput& bits, const Frame& frame, const PixelFormat& format, Restart restart) {
+int colour_scan(BitInput& bits, const HuffmanLookup lookups[4], const Frame& frame, const PixelFormat& format,
+                Restart restart) {
     const int64_t width = (int64_t{frame.width} + frame.mcu_width - 1) / frame.mcu_width * frame.mcu_width;
     RowBuffer strip(3 * width * frame.mcu_height);
     if (!strip) return kNoMemory;
-    const int64_t stride = 3 * width;
-    for (Component& c : tables.components) {
+    // Each component's sample rows for one strip: width / hrepeat samples across, mcu_height / vrepeat
+    // rows, one after the other in the strip.
+    unsigned char* planes[3];
+    int64_t plane_width[3];
+    unsigned char* next = strip.data();
+    for (int id = 0; id < 3; ++id) {
+        Component& c = tables.components[id];
         c.hrepeat = frame.mcu_width / 8 / c.h;
         c.vrepeat = frame.mcu_height / 8 / c.v;
         c.block_width = frame.mcu_width / c.h;
         c.block_height = frame.mcu_height / c.v;
-        c.step_right = 3 * c.block_width;
-        c.step_down = static_cast<int32_t>(3 * c.block_height * width);
+        plane_width[id] = width / c.hrepeat;
+        c.step_right = 8;
+        c.step_down = static_cast<int32_t>(8 * plane_width[id]);
+        planes[id] = next;
+        next += plane_width[id] * (frame.mcu_height / c.vrepeat);
     }
     int16_t coefficients[64];
-    uint8_t samples[64];
+    const int64_t count = frame.end_col - frame.first_col;
     for (int64_t row0 = 0; row0 < frame.end_row; row0 += frame.mcu_height) {
         for (int64_t mx = 0; mx < width / frame.mcu_width; ++mx) {
-            unsigned char* mcu = strip.data() + 3 * mx * frame.mcu_width;
             for (int id = 0; id < 3; ++id) {
                 Component& c = tables.components[id];
+                unsigned char* mcu = planes[id] + mx * 8 * c.h;
                 for (int v = 0; v < c.v; ++v) {
                     for (int h = 0; h < c.h; ++h) {
-                        if (!decode_block(bits, c, coefficients)) return kBadFile;
-                        inverse_dct(coefficients, samples);
-                        upsample(samples, c, mcu + int64_t{v} * c.step_down + int64_t{h} * c.step_right + id, stride);
+                        const int ac = decode_block(bits, lookups, c, coefficients);
+                        if (ac < 0) return kBadFile;
+                        inverse_dct(coefficients, ac == 0, mcu + int64_t{v} * c.step_down + int64_t{h} * c.step_right,
+                                    plane_width[id]);
                     }
                 }
             }
             restart.count(bits);
         }
-        convert_colour(format, strip.data(), width * frame.mcu_height);
-        copy_strip(frame, format, strip.data(), format.strip_bytes * width, row0, frame.mcu_height);
-        if (bits.in.ended()) return kBadFile;
+        const Component* c = tables.components;
+        for (int64_t r = first_visible(frame, row0); r < end_visible(frame, row0, frame.mcu_height); ++r) {
+            const int64_t y = r - row0;
+            const ChromaRows chroma{planes[1] + y / c[1].vrepeat * plane_width[1],
+                                    planes[2] + y / c[2].vrepeat * plane_width[2], c[1].hrepeat, c[2].hrepeat};
+            write_colour_row(format, planes[0] + y * plane_width[0], chroma, frame.first_col, count,
+                             buffer_row(frame, format, r));
+        }
+        if (bits.overrun) return kBadFile;
     }
     return kDone;
 }
@@ -106,10 +112,13 @@ int colour_scan(BitInput& bits, const Frame& frame, const PixelFormat& format, R
 }  // namespace
 
 int decode_scan(ChunkReader& in, const Frame& frame, int32_t restart_interval) {
+    HuffmanLookup lookups[4];
+    for (int slot = 0; slot < 4; ++slot) build_lookup(tables.huffman[slot], slot >= 2, lookups[slot]);
     BitInput bits{in};
     const PixelFormat format = pixel_format();
     const Restart restart{restart_interval, restart_interval};
-    return frame.grey ? grey_scan(bits, frame, format, restart) : colour_scan(bits, frame, format, restart);
+    return frame.grey ? grey_scan(bits, lookups, frame, format, restart)
+                      : colour_scan(bits, lookups, frame, format, restart);
 }
 
 }  // namespace kt::jpeg

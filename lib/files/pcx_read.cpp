@@ -1,6 +1,6 @@
-// kt_showpcx: a run-length coded PCX image (2 colours, 16 colours in 4 bit planes, 256 colours, or
-// 24-bit colour in 3 planes) decoded into the active buffer, with the file's colours made part of
-// the library palette.
+// kt_showpcx: a run-length coded PCX image (2 colours, 4 colours in 2 bit planes, 16 colours in 4
+// bit planes, 256 colours, or 24-bit colour in 3 planes) decoded into the active buffer, with the
+// file's colours made part of the library palette.
 #include "file_access.h"
 #include "pcx_header.h"
 
@@ -24,14 +24,16 @@ constexpr int kNoMemory = 4;
 constexpr int kFreeFirst = 10;
 constexpr int kFreeCount = 236;
 
-enum class Kind { Sixteen, Rgb, Indexed, Mono, None };
+enum class Kind { Sixteen, Four, Rgb, Indexed, Mono, None };
 
 // The kinds in the order the header selects them. A 4-plane file with more than one bit per plane
 // or a 3-plane file with other than 8 (an RGBA or 8-colour file) has no writer here: drawing its
-// bytes as one of the known kinds would only give a wrong picture.
+// bytes as one of the known kinds would only give a wrong picture. Two planes of one bit are the
+// 4-colour files that netpbm and others write, their colours in the header palette.
 Kind kind_of(int planes, int bits) {
     if (planes == 4) return bits == 1 ? Kind::Sixteen : Kind::None;
     if (planes == 3) return bits == 8 ? Kind::Rgb : Kind::None;
+    if (planes == 2 && bits == 1) return Kind::Four;
     if (bits == 8) return Kind::Indexed;
     if (bits == 1) return Kind::Mono;
     return Kind::None;
@@ -43,6 +45,7 @@ uint64_t line_reach(Kind kind, uint64_t bytes_per_line, uint64_t columns) {
     const uint64_t packed = (columns + 7) / 8;
     switch (kind) {
         case Kind::Sixteen: return 3 * bytes_per_line + packed;
+        case Kind::Four: return bytes_per_line + packed;
         case Kind::Rgb: return 2 * bytes_per_line + columns;
         case Kind::Indexed: return columns;
         default: return packed;
@@ -98,10 +101,12 @@ private:
 // The palette index (or for 24-bit images the packed R,G,B) of image column x of a decoded line.
 template <Kind K>
 uint32_t column_value(const unsigned char* line, size_t bytes_per_line, size_t x) {
-    if constexpr (K == Kind::Sixteen) {
+    if constexpr (K == Kind::Sixteen || K == Kind::Four) {
+        constexpr size_t planes = K == Kind::Sixteen ? 4 : 2;  // plane 0 is the lowest bit
         const int shift = 7 - static_cast<int>(x & 7);
         uint32_t v = 0;
-        for (size_t plane = 0; plane < 4; ++plane) v |= ((line[plane * bytes_per_line + x / 8] >> shift) & 1u) << plane;
+        for (size_t plane = 0; plane < planes; ++plane)
+            v |= ((line[plane * bytes_per_line + x / 8] >> shift) & 1u) << plane;
         return v;
     } else if constexpr (K == Kind::Rgb) {
         return uint32_t{line[x]} << 16 | uint32_t{line[bytes_per_line + x]} << 8 | line[2 * bytes_per_line + x];
@@ -113,7 +118,7 @@ uint32_t column_value(const unsigned char* line, size_t bytes_per_line, size_t x
 }
 
 // Image columns [from, to) of a decoded line into the buffer from p on. Palette images are drawn
-// through the ColorValueTable on direct colour; on 8 bits the 16- and 2-colour values start at 10.
+// through the ColorValueTable on direct colour; on 8 bits the 16-, 4- and 2-colour values start at 10.
 template <Kind K, int Bytes>
 void write_row(unsigned char* p, const unsigned char* line, size_t bytes_per_line, size_t from, size_t to) {
     for (size_t x = from; x < to; ++x, p += Bytes) {
@@ -161,6 +166,7 @@ RowWriter writer_for_depth(int bytes) {
 RowWriter writer_for(Kind kind, int bytes) {
     switch (kind) {
         case Kind::Sixteen: return writer_for_depth<Kind::Sixteen>(bytes);
+        case Kind::Four: return writer_for_depth<Kind::Four>(bytes);
         case Kind::Rgb: return bytes == 1 ? nullptr : writer_for_depth<Kind::Rgb>(bytes);
         case Kind::Indexed: return writer_for_depth<Kind::Indexed>(bytes);
         case Kind::Mono: return writer_for_depth<Kind::Mono>(bytes);

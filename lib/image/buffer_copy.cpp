@@ -4,14 +4,16 @@
 // Nothing here clips: a copy whose rectangle leaves either buffer, or between buffers of different
 // depths, is refused whole, as DirectDraw's own blits refuse it, so that the memory path and the
 // blit path agree and neither touches memory outside a buffer.
+#include "keyed_pixels.h"
 #include "slot_pixels.h"
 
 #include "core/buffers.h"
 #include "core/colors.h"
 #include "core/pixels.h"
 
+#include <algorithm>
 #include <cstring>
-#include <unordered_map>
+#include <iterator>
 
 using namespace kt;
 
@@ -81,8 +83,17 @@ void with_bytes(int bytes, F&& f) {
     }
 }
 
-// Copies the pixels for which transparent(value) is false. The value is the pixel as stored, read
-// at 24 bits as 0x00RRGGBB, and at 32 bits without its top byte, which every written pixel loses.
+// A pixel as the keyed copies compare it: as stored (24 bits as 0x00RRGGBB), and at 32 bits
+// without its top byte, which every pixel they write loses.
+template <int Bytes>
+uint32_t keyed_value(const unsigned char* p) {
+    const uint32_t v = load_pixel<Bytes>(p);
+    return Bytes == 4 ? v & 0x00FFFFFF : v;
+}
+
+// Copies the pixels for which transparent(value) is false; a transparent pixel's destination is
+// stored back as it was. Rows and pixels that overlap in one buffer keep the order that reads each
+// pixel before it is overwritten.
 template <class Transparent>
 void copy_keyed(const Copy& c, Transparent transparent) {
     SlotHold hold(c.source, c.dest);
@@ -90,22 +101,91 @@ void copy_keyed(const Copy& c, Transparent transparent) {
     const bool backward = c.pixels_backward();
     with_bytes(c.bytes, [&]<int Bytes>() {
         for_each_row(c, hold, [&](unsigned char* to, const unsigned char* from) {
-            for (int64_t n = 0; n < c.width; ++n) {
-                const int64_t i = backward ? c.width - 1 - n : n;
-                uint32_t value = read_pixel(from + i * Bytes, Bytes);
-                if constexpr (Bytes == 4) value &= 0x00FFFFFF;
-                if (!transparent(value)) write_pixel(to + i * Bytes, Bytes, value);
+            auto copy_pixel = [&](int64_t i) {
+                const uint32_t value = keyed_value<Bytes>(from + i * Bytes);
+                store_unless<Bytes>(to + i * Bytes, value, transparent(value));
+            };
+            if (backward) {
+                for (int64_t i = c.width - 1; i >= 0; --i) copy_pixel(i);
+            } else {
+                for (int64_t i = 0; i < c.width; ++i) copy_pixel(i);
             }
         });
     });
 }
 
-// Whether each direct-colour value is transparent: by the first palette index whose colour value
-// it is; a value that is no index's colour is never transparent.
-std::unordered_map<uint32_t, bool> transparent_colours() {
-    std::unordered_map<uint32_t, bool> colours;
-    for (int i = 0; i < 256; ++i) colours.emplace(palette_pixel(static_cast<uint8_t>(i)), transparency[i] != 0);
-    return colours;
+constexpr uint32_t kNoPixel = 0xFFFFFFFF;  // above any pixel value the keyed copies compare
+
+// Up to K values, compared with every pixel all at once: no branch and no lookup per pixel, so the
+// compiler does several pixels at a time. Places left over hold a value no pixel has.
+template <int K>
+struct AnyOf {
+    uint32_t keys[K];
+    bool operator()(uint32_t value) const {
+        bool found = false;
+        for (uint32_t key : keys) found |= value == key;
+        return found;
+    }
+};
+
+// A set of up to 256 values in 512 slots, probed linearly from a hash of the value.
+class ValueSet {
+public:
+    ValueSet() { std::fill(std::begin(keys_), std::end(keys_), kNoPixel); }
+
+    // False when the value was there already.
+    bool insert(uint32_t value) {
+        size_t slot = first_slot(value);
+        for (; keys_[slot] != kNoPixel; slot = (slot + 1) % kSlots)
+            if (keys_[slot] == value) return false;
+        keys_[slot] = value;
+        return true;
+    }
+
+    bool operator()(uint32_t value) const {
+        for (size_t slot = first_slot(value); keys_[slot] != kNoPixel; slot = (slot + 1) % kSlots)
+            if (keys_[slot] == value) return true;
+        return false;
+    }
+
+private:
+    static constexpr size_t kSlots = 512;
+    static size_t first_slot(uint32_t value) { return (value * 0x9E3779B1u) >> 23; }
+    uint32_t keys_[kSlots];
+};
+
+// The direct-colour values that are transparent: the value of each palette index whose
+// transparency flag is set, in the active buffer, except where an earlier index has that value.
+struct TransparentValues {
+    uint32_t values[256];
+    int count = 0;
+};
+
+TransparentValues transparent_values() {
+    TransparentValues t;
+    ValueSet seen;
+    for (int i = 0; i < 256; ++i) {
+        const uint32_t value = palette_pixel(static_cast<uint8_t>(i));
+        if (seen.insert(value) && transparency[i]) t.values[t.count++] = value;
+    }
+    return t;
+}
+
+// Copies with the transparent values compared all at once where there are few (most palettes make
+// one value transparent, or none), else looked up in a set.
+void copy_by_values(const Copy& c, const TransparentValues& t) {
+    auto compare_all = [&]<int K>() {
+        AnyOf<K> any;
+        std::fill(std::begin(any.keys), std::end(any.keys), kNoPixel);
+        std::copy(t.values, t.values + t.count, any.keys);
+        copy_keyed(c, any);
+    };
+    if (t.count <= 1) return compare_all.template operator()<1>();
+    if (t.count <= 4) return compare_all.template operator()<4>();
+    if (t.count <= 16) return compare_all.template operator()<16>();
+    ValueSet set;
+    for (int i = 0; i < t.count; ++i) set.insert(t.values[i]);
+    copy_keyed(c, set);
 }
 
 }  // namespace
@@ -155,11 +235,7 @@ int KT_API kt_vbtccopy(int minx, int maxx, int miny, int maxy, int x, int y, int
         copy_keyed(c, [](uint32_t v) { return transparency[v] != 0; });
         return 0;
     }
-    const auto colours = transparent_colours();
-    copy_keyed(c, [&](uint32_t v) {
-        const auto found = colours.find(v);
-        return found != colours.end() && found->second;
-    });
+    copy_by_values(c, transparent_values());
     return 0;
 }
 

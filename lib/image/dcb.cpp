@@ -6,6 +6,7 @@
 // it are neither written nor read (kt_getdcb stores 0 for them), so a misplaced bitmap cannot reach
 // memory the buffer does not own.
 #include "image_placement.h"
+#include "keyed_pixels.h"
 
 #include <cstdint>
 #include <cstring>
@@ -30,27 +31,64 @@ Byte* bitmap_row(Byte* bitmap, int width, int64_t row, int pixel_bytes) {
     return bitmap + static_cast<ptrdiff_t>(row * width * pixel_bytes);
 }
 
+// One displayed row of width pixels, the first at src and the next step bytes on. Words go
+// whole, zero words in the transparent forms skipped by a select that the compiler does several at
+// a time. B, G, R pixels are read with one 4-byte load, whose fourth byte is the first of the pixel
+// displayed next (before it, when mirrored) and so within the row; only the row's last (first)
+// pixel is read in three. A transparent one is skipped by a branch: a select would have to read
+// the buffer pixel too.
+template <int Bytes, Mode mode, bool mirrored>
+void draw_row(unsigned char* dst, const unsigned char* src, int64_t width) {
+    constexpr int sb = kBitmapBytes<Bytes>;
+    constexpr int64_t step = mirrored ? -sb : sb;
+    auto put = [&](int64_t c, uint32_t v) {
+        if constexpr (mode == Mode::Opaque)
+            store_pixel<Bytes>(dst + c * Bytes, v);
+        else if constexpr (sb == 2)
+            store_unless<Bytes>(dst + c * Bytes, v, v == 0);
+        else if (v != 0)
+            store_pixel<Bytes>(dst + c * Bytes, v);
+    };
+    if constexpr (sb == 2) {
+        for (int64_t c = 0; c < width; ++c) put(c, load_pixel<2>(src + c * step));
+    } else {
+        auto whole_load = [&](int64_t c) { return load_pixel<4>(src + c * step) & 0x00FFFFFF; };
+        if constexpr (mirrored) {
+            put(0, load_pixel<3>(src));
+            for (int64_t c = 1; c < width; ++c) put(c, whole_load(c));
+        } else {
+            for (int64_t c = 0; c + 1 < width; ++c) put(c, whole_load(c));
+            put(width - 1, load_pixel<3>(src + (width - 1) * step));
+        }
+    }
+}
+
 // Draws the placed part of the bitmap. Mirrored bitmaps show their stored columns right to left, so
 // the first displayed column is cut from the end of each stored row.
-template <int Bytes>
-void draw_rows(const unsigned char* bitmap, int width, const ImagePlacement& p, Mode mode, bool mirrored) {
+template <int Bytes, Mode mode, bool mirrored>
+void draw_rows(const unsigned char* bitmap, int width, const ImagePlacement& p) {
     constexpr int sb = kBitmapBytes<Bytes>;
-    const bool block = mode == Mode::Opaque && !mirrored && Bytes == sb;
+    const int64_t first = mirrored ? width - 1 - p.left : p.left;
     for (int64_t r = 0; r < p.height; ++r) {
         const unsigned char* row = bitmap_row(bitmap, width, p.first_row + r, sb);
         unsigned char* dst = pixel_address(p.x, p.y - r, Bytes);
-        if (block) {
+        if constexpr (mode == Mode::Opaque && !mirrored && Bytes == sb)
             std::memcpy(dst, row + p.left * sb, static_cast<size_t>(p.width * sb));
-            continue;
-        }
-        const int64_t first = mirrored ? width - 1 - p.left : p.left;
-        const int64_t step = mirrored ? -1 : 1;
-        for (int64_t c = 0; c < p.width; ++c, dst += Bytes) {
-            const uint32_t v = read_pixel(row + (first + c * step) * sb, sb);
-            if (mode == Mode::Transparent && v == 0) continue;
-            write_pixel(dst, Bytes, v);
-        }
+        else
+            draw_row<Bytes, mode, mirrored>(dst, row + first * sb, p.width);
     }
+}
+
+template <int Bytes>
+void draw_rows(const unsigned char* bitmap, int width, const ImagePlacement& p, Mode mode, bool mirrored) {
+    if (mode == Mode::Opaque && mirrored)
+        draw_rows<Bytes, Mode::Opaque, true>(bitmap, width, p);
+    else if (mode == Mode::Opaque)
+        draw_rows<Bytes, Mode::Opaque, false>(bitmap, width, p);
+    else if (mirrored)
+        draw_rows<Bytes, Mode::Transparent, true>(bitmap, width, p);
+    else
+        draw_rows<Bytes, Mode::Transparent, false>(bitmap, width, p);
 }
 
 // The shared body of the five transfers into the buffer.

@@ -4,6 +4,7 @@
 #include <core/state.h>
 #include <draw/fixsincos.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -42,10 +43,48 @@ Size rotated_size(int64_t width, int64_t height, const Turn& t) {
     return {w1 > w2 ? w1 : w2, h1 > h2 ? h1 : h2};
 }
 
+// floor(n / d) and ceil(n / d) for d > 0.
+int64_t floor_div(int64_t n, int64_t d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
+int64_t ceil_div(int64_t n, int64_t d) { return -floor_div(-n, d); }
+
+// The pixels x of a row, 0 <= x < count, whose 16.16 position start + x * step has its integer
+// part within 0 to size - 1: one run [first, end), empty when first = end. It is found by exact
+// integer division, so no pixel of the run samples outside the source.
+struct Run {
+    int64_t first, end;
+};
+Run within(int64_t start, int64_t step, int64_t size, int64_t count) {
+    const int64_t limit = size * 0x10000 - 1;  // the largest position inside
+    int64_t first = 0, last = count - 1;
+    if (step == 0) {
+        if (start < 0 || start > limit) return {0, 0};
+    } else if (step > 0) {
+        first = std::max(first, ceil_div(-start, step));
+        last = std::min(last, floor_div(limit - start, step));
+    } else {
+        first = std::max(first, ceil_div(start - limit, -step));
+        last = std::min(last, floor_div(start, -step));
+    }
+    first = std::min(first, count);
+    return {first, std::clamp(last + 1, first, count)};
+}
+
+// One destination row's run of source pixels, each of Bytes bytes, all inside the source.
+template <int Bytes>
+void copy_turned(const unsigned char* source, size_t pitch, unsigned char* out, int64_t u, int64_t v, int64_t du,
+                 int64_t dv, int64_t count) {
+    for (int64_t i = 0; i < count; ++i, out += Bytes, u += du, v += dv) {
+        const unsigned char* pixel =
+            source + static_cast<size_t>(v >> 16) * pitch + static_cast<size_t>(u >> 16) * Bytes;
+        std::memcpy(out, pixel, Bytes);
+    }
+}
+
 // Inverse mapping: each destination pixel looks up its source pixel, stepping exactly by the
-// cosine and sine along a row and across rows.
-void rotate_pixels(const unsigned char* source, unsigned char* dest, int32_t width, int32_t height, int32_t angle,
-                   int bytes) {
+// cosine and sine along a row and across rows. The pixels of a row that fall inside the source
+// form one run (the source is convex), found per row, so the pixel loop tests no bounds.
+template <int Bytes>
+void rotate_pixels(const unsigned char* source, unsigned char* dest, int32_t width, int32_t height, int32_t angle) {
     if (width < 1 || height < 1) return;
     const Turn t = turn_for(angle);
     const Size size = rotated_size(width, height, t);
@@ -54,20 +93,19 @@ void rotate_pixels(const unsigned char* source, unsigned char* dest, int32_t wid
     const int64_t a = size.width * 0x8000 - 0x8000, b = size.height * 0x8000 - 0x8000;
     int64_t row_u = int64_t{width} * 0x8000 - fixmul(a, t.cosv) + fixmul(b, t.sinv);
     int64_t row_v = int64_t{height} * 0x8000 - fixmul(a, t.sinv) - fixmul(b, t.cosv);
-    const size_t source_pitch = static_cast<size_t>(width) * bytes;
+    const size_t source_pitch = static_cast<size_t>(width) * Bytes;
+    const size_t dest_pitch = static_cast<size_t>(size.width) * Bytes;
     unsigned char* out = dest;
-    for (int64_t y = 0; y < size.height; ++y) {
-        int64_t u = row_u, v = row_v;
-        for (int64_t x = 0; x < size.width; ++x, out += bytes) {
-            const int64_t column = u >> 16, row = v >> 16;
-            if (column >= 0 && column < width && row >= 0 && row < height)
-                std::memcpy(out, source + static_cast<size_t>(row) * source_pitch + static_cast<size_t>(column) * bytes,
-                            bytes);
-            else
-                std::memset(out, 0, bytes);
-            u += t.cosv;
-            v += t.sinv;
-        }
+    for (int64_t y = 0; y < size.height; ++y, out += dest_pitch) {
+        const Run across = within(row_u, t.cosv, width, size.width);
+        const Run up = within(row_v, t.sinv, height, size.width);
+        const int64_t first = std::max(across.first, up.first);
+        const int64_t end = std::max(first, std::min(across.end, up.end));
+        std::memset(out, 0, static_cast<size_t>(first) * Bytes);
+        // The position after first steps is the exact sum of those steps.
+        copy_turned<Bytes>(source, source_pitch, out + static_cast<size_t>(first) * Bytes, row_u + first * t.cosv,
+                           row_v + first * t.sinv, t.cosv, t.sinv, end - first);
+        std::memset(out + static_cast<size_t>(end) * Bytes, 0, static_cast<size_t>(size.width - end) * Bytes);
         row_u -= t.sinv;
         row_v += t.cosv;
     }
@@ -86,14 +124,17 @@ int KT_API kt_rotsize(int width, int height, int angle, int* nwidth, int* nheigh
 }
 
 int KT_API kt_rotate(const unsigned char* source, unsigned char* dest, int width, int height, int angle) {
-    rotate_pixels(source, dest, width, height, angle, 1);
+    rotate_pixels<1>(source, dest, width, height, angle);
     return 0;
 }
 
 // Pixels of 2 bytes at active depths 16 to 23 and of 3 bytes from 24 up; nothing below 16.
 int KT_API kt_rotdcb(const unsigned char* source, unsigned char* dest, int width, int height, int angle) {
     const int depth = graphics.depth & 0xFF;
-    if (depth >= 16) rotate_pixels(source, dest, width, height, angle, depth >= 24 ? 3 : 2);
+    if (depth >= 24)
+        rotate_pixels<3>(source, dest, width, height, angle);
+    else if (depth >= 16)
+        rotate_pixels<2>(source, dest, width, height, angle);
     return 0;
 }
 

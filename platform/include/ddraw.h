@@ -1,8 +1,8 @@
 /* DirectDraw as this project calls it, for hosts that are not Windows. Interfaces declare the
    methods the project calls, in the order of the Windows virtual tables; structure layouts, flags
-   and result codes are those of Windows. On 64-bit hosts structures holding pointers are larger
-   than on 32-bit Windows; their dwSize tags keep the Windows values (DDSURFACEDESC 108,
-   DDSURFACEDESC2 124). */
+   and result codes are those of Windows. Structures holding pointers are larger on 64-bit hosts,
+   as on 64-bit Windows, and a record's dwSize is its structure's size on the host: DDSURFACEDESC
+   is 108 bytes on 32-bit Windows and 120 on 64-bit Windows, and DirectDraw refuses the other. */
 #ifndef KT_STANDIN_DDRAW_H
 #define KT_STANDIN_DDRAW_H
 
@@ -43,6 +43,7 @@ inline constexpr HRESULT DDERR_NOTLOCKED = MAKE_DDHRESULT(584);
 inline constexpr HRESULT DDERR_NODC = MAKE_DDHRESULT(586);
 inline constexpr HRESULT DDERR_WRONGMODE = MAKE_DDHRESULT(587);
 inline constexpr HRESULT DDERR_NOTPALETTIZED = MAKE_DDHRESULT(589);
+inline constexpr HRESULT DDERR_UNSUPPORTEDMODE = MAKE_DDHRESULT(590);
 inline constexpr HRESULT DDERR_DCALREADYCREATED = MAKE_DDHRESULT(620);
 
 /* ---- flags ---- */
@@ -200,8 +201,10 @@ typedef struct _DDSURFACEDESC2 {
     DWORD dwTextureStage;
 } DDSURFACEDESC2, *LPDDSURFACEDESC2;
 
-/* The members the project uses; the pointer members of Windows' unions are left out, so the
-   structure is 100 bytes on every host. */
+struct IDirectDrawSurface;
+
+/* The surface pointers of the unions are never used here; they give the structure its size on
+   each host (100 bytes on 32-bit Windows, 128 on 64-bit). */
 typedef struct _DDBLTFX {
     DWORD dwSize;
     DWORD dwDDFX;
@@ -213,20 +216,33 @@ typedef struct _DDBLTFX {
     DWORD dwZBufferHigh;
     DWORD dwZBufferBaseDest;
     DWORD dwZDestConstBitDepth;
-    DWORD dwZDestConst;
+    union {
+        DWORD dwZDestConst;
+        struct IDirectDrawSurface* lpDDSZBufferDest;
+    };
     DWORD dwZSrcConstBitDepth;
-    DWORD dwZSrcConst;
+    union {
+        DWORD dwZSrcConst;
+        struct IDirectDrawSurface* lpDDSZBufferSrc;
+    };
     DWORD dwAlphaEdgeBlendBitDepth;
     DWORD dwAlphaEdgeBlend;
     DWORD dwReserved;
     DWORD dwAlphaDestConstBitDepth;
-    DWORD dwAlphaDestConst;
+    union {
+        DWORD dwAlphaDestConst;
+        struct IDirectDrawSurface* lpDDSAlphaDest;
+    };
     DWORD dwAlphaSrcConstBitDepth;
-    DWORD dwAlphaSrcConst;
+    union {
+        DWORD dwAlphaSrcConst;
+        struct IDirectDrawSurface* lpDDSAlphaSrc;
+    };
     union {
         DWORD dwFillColor;
         DWORD dwFillDepth;
         DWORD dwFillPixel;
+        struct IDirectDrawSurface* lpDDSPattern;
     };
     DDCOLORKEY ddckDestColorkey;
     DDCOLORKEY ddckSrcColorkey;

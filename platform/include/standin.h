@@ -17,8 +17,10 @@ namespace standin {
 // no scripted failures. Objects still alive stay alive (tests check for them with live_objects).
 void reset();
 
-// The display: bits per pixel 8, 15, 16, 24 or 32 (15 is the 5-5-5 layout, reported as 15).
-void set_display(int width, int height, int bits);
+// The display: bits per pixel 1, 4, 8, 15, 16, 24 or 32 (15 is the 5-5-5 layout, reported as 15).
+// Displays of 1 and 4 bits have fixed colours: black and white, and the sixteen of a VGA. Other
+// depths are refused: false, and the display stays as it was.
+bool set_display(int width, int height, int bits);
 int display_bits();
 
 // The system palette of an 8-bit display: the twenty static colours at 0-9 and 246-255 and black

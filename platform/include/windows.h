@@ -503,6 +503,12 @@ BOOL WINAPI DeleteObject(HGDIOBJ object);
 int WINAPI SetStretchBltMode(HDC dc, int mode);
 int WINAPI GetStretchBltMode(HDC dc);
 
+#define ERROR 0
+#define NULLREGION 1
+#define SIMPLEREGION 2
+#define COMPLEXREGION 3
+int WINAPI GetClipBox(HDC dc, LPRECT rect);
+
 typedef struct tagTEXTMETRICA {
     LONG tmHeight;
     LONG tmAscent;
@@ -611,6 +617,8 @@ int WINAPI SetDIBitsToDevice(HDC dc, int xdest, int ydest, DWORD width, DWORD he
                              UINT start_scan, UINT scan_lines, const VOID* bits, const BITMAPINFO* info, UINT usage);
 int WINAPI StretchDIBits(HDC dc, int xdest, int ydest, int dest_width, int dest_height, int xsrc, int ysrc,
                          int src_width, int src_height, const VOID* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
+BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int xsrc, int ysrc, DWORD rop);
+BOOL WINAPI GdiFlush(void);
 
 /* ---- GDI: printing ---- */
 #define HORZSIZE 4

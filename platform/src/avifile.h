@@ -4,6 +4,7 @@
 // one goes.
 #pragma once
 
+#include "file_sharing.h"
 #include "machine.h"
 
 #include <vfw.h>
@@ -34,6 +35,7 @@ struct FileData {
     ~FileData();  // a file opened for writing is completed here
     std::string path;
     std::FILE* fp = nullptr;
+    SharedOpen shared;  // the share mode the file was opened with, held while it is open
     bool writing = false;
     std::vector<std::shared_ptr<StreamData>> streams;
     // Writing: the headers are laid out when the first sample is written; samples follow them.

@@ -29,6 +29,7 @@ const Chunk* sample_for(const StreamData& s, size_t n) {
 
 extern "C" {
 
+// The file stays open, under the mode's share bits, while any of its streams or decompressors does.
 HRESULT WINAPI AVIStreamOpenFromFileA(PAVISTREAM* stream, LPCSTR name, DWORD type, LONG number, UINT mode,
                                       CLSID* handler) {
     long code = 0;
@@ -38,10 +39,13 @@ HRESULT WINAPI AVIStreamOpenFromFileA(PAVISTREAM* stream, LPCSTR name, DWORD typ
     *stream = nullptr;
     if (!library_in_use()) return AVIERR_ERROR;
     if (!name || number < 0 || (mode & (OF_WRITE | OF_READWRITE | OF_CREATE))) return AVIERR_BADPARAM;
+    const ShareMode share = open_file_share(mode);
+    if (!sharing_allows(name, share)) return AVIERR_FILEOPEN;
     auto file = std::make_shared<FileData>();
     file->path = name;
     file->fp = std::fopen(name, "rb");
     if (!file->fp) return AVIERR_FILEOPEN;
+    file->shared = SharedOpen(fileno(file->fp), share);
     if (!read_layout(file->fp, *file)) return AVIERR_FILEREAD;
     LONG seen = 0;
     for (const auto& s : file->streams) {

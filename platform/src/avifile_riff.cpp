@@ -217,10 +217,7 @@ bool read_layout(std::FILE* fp, FileData& file) {
         for (auto& s : file.streams) s->chunks.clear();
         scan_movi(fp, movi + 4, movi_end, file, file_size, 0);
     }
-    for (auto& s : file.streams) {
-        if (s->info.dwLength == 0) s->info.dwLength = static_cast<DWORD>(s->chunks.size());
-    }
-    return true;
+    return true;  // a stream's length is its header's: a length of 0 holds no frames, as real readers take it
 }
 
 uint64_t write_headers(FileData& file) {

@@ -23,14 +23,17 @@ StreamObject* writable_stream(PAVISTREAM stream) {
 
 namespace standin::avi {
 
+// The headers laid out at the first sample are written again with what the file now holds (frame
+// counts, stream lengths, the largest sample), at the same size since formats are fixed by then.
 FileData::~FileData() {
     if (!fp) return;
     if (writing) {
+        const uint64_t headers = write_headers(*this);
         if (!laid_out) {
-            end = write_headers(*this);
+            end = headers;
             if (end != 0) movi = end - 4;
         }
-        if (end != 0) write_index(*this);
+        if (end != 0 && headers == movi + 4) write_index(*this);
     }
     std::fclose(fp);
 }
@@ -39,7 +42,8 @@ FileData::~FileData() {
 
 extern "C" {
 
-// Only new files are opened: the stand-in does not edit existing ones.
+// Only new files are opened: the stand-in does not edit existing ones. The mode's share bits hold
+// for as long as the file is open.
 HRESULT WINAPI AVIFileOpenA(PAVIFILE* file, LPCSTR name, UINT mode, CLSID* handler) {
     long code = 0;
     if (enter("AVIFileOpenA", &code)) return static_cast<HRESULT>(code);
@@ -49,11 +53,14 @@ HRESULT WINAPI AVIFileOpenA(PAVIFILE* file, LPCSTR name, UINT mode, CLSID* handl
     if (!library_in_use()) return AVIERR_ERROR;
     if (!name) return AVIERR_BADPARAM;
     if (!(mode & OF_CREATE) || !(mode & (OF_WRITE | OF_READWRITE))) return AVIERR_UNSUPPORTED;
+    const ShareMode share = open_file_share(mode);
+    if (!sharing_allows(name, share)) return AVIERR_FILEOPEN;  // before anything is truncated
     auto data = std::make_shared<FileData>();
     data->path = name;
     data->writing = true;
     data->fp = std::fopen(name, "wb+");
     if (!data->fp) return AVIERR_FILEOPEN;
+    data->shared = SharedOpen(fileno(data->fp), share);
     auto object = std::make_unique<FileObject>();
     object->file = std::move(data);
     *file = to_handle<PAVIFILE>(add_object(std::move(object)));
@@ -157,6 +164,7 @@ HRESULT WINAPI AVIStreamWrite(PAVISTREAM stream, LONG start, LONG samples, LPVOI
         std::fwrite(buffer, 1, image, file.fp) != image || ((image & 1u) && std::fwrite(&pad, 1, 1, file.fp) != 1))
         return AVIERR_FILEWRITE;  // the next write goes to the same place
     data.chunks.push_back({file.end + 8, chunk_size, flags & AVIIF_KEYFRAME});
+    data.info.dwLength = static_cast<DWORD>(data.chunks.size());
     data.largest_chunk = std::max(data.largest_chunk, chunk_size);
     file.end += 8 + padded;
     if (samples_written) *samples_written = 1;

@@ -41,6 +41,13 @@ bool same_format(const DDPIXELFORMAT& a, const DDPIXELFORMAT& b) {
 
 DDPIXELFORMAT format_of(const Surface& s) { return s.primary ? screen_format() : s.format; }
 
+// The bits of a pixel a colour key is compared on: its colour, without unused or alpha bits.
+uint32_t key_bits(const DDPIXELFORMAT& f, int bytes) {
+    if (f.dwFlags & DDPF_PALETTEINDEXED8) return 0xFF;
+    const uint32_t colour = f.dwRBitMask | f.dwGBitMask | f.dwBBitMask;
+    return colour ? colour : value_mask(bytes);
+}
+
 // The source pixels, copied when source and destination are one surface so that an overlapping
 // copy reads what was there before.
 struct SourceView {
@@ -58,14 +65,15 @@ SourceView source_view(Surface* source, Surface* dest) {
 }
 
 // Copies src (a rectangle of the source) onto dst (a rectangle of the destination, possibly of
-// another size) for the pixels of dst inside clip; keyed pixels (value == key) are skipped.
+// another size) for the pixels of dst inside clip; keyed pixels (equal to the key on the bits of
+// key_mask) are skipped.
 void copy_pixels(const PixelStore& from, const RECT& src, const PixelStore& to, const RECT& dst, const RECT& clip,
-                 bool keyed, uint32_t key) {
+                 bool keyed, uint32_t key, uint32_t key_mask) {
     // A clipped destination may be any rectangle a caller names: its size is taken in 64 bits.
     const int64_t sw = int64_t{src.right} - src.left, sh = int64_t{src.bottom} - src.top;
     const int64_t dw = int64_t{dst.right} - dst.left, dh = int64_t{dst.bottom} - dst.top;
     const int bytes = to.bytes;
-    key &= value_mask(bytes);
+    key &= key_mask;
     for (int64_t y = clip.top; y < clip.bottom; ++y) {
         int64_t sy = src.top + (y - dst.top) * sh / dh;
         const unsigned char* srow = from.bits + sy * from.pitch;
@@ -73,7 +81,7 @@ void copy_pixels(const PixelStore& from, const RECT& src, const PixelStore& to, 
         for (int64_t x = clip.left; x < clip.right; ++x) {
             int64_t sx = src.left + (x - dst.left) * sw / dw;
             const unsigned char* sp = srow + sx * bytes;
-            if (keyed && read_value(sp, bytes) == key) continue;
+            if (keyed && (read_value(sp, bytes) & key_mask) == key) continue;
             std::memcpy(drow + x * bytes, sp, static_cast<size_t>(bytes));
         }
     }
@@ -150,7 +158,8 @@ HRESULT Surface::blt(LPRECT dest, bool given, Surface* source, LPRECT source_rec
     const RECT src = source_rect ? *source_rect : RECT{0, 0, from.store.width, from.store.height};
     if (!inside(src, from.store)) return DDERR_INVALIDRECT;
     if (!empty(clip))
-        copy_pixels(from.store, src, to, dst, clip, (flags & DDBLT_KEYSRC) != 0, source->key.dwColorSpaceLowValue);
+        copy_pixels(from.store, src, to, dst, clip, (flags & DDBLT_KEYSRC) != 0, source->key.dwColorSpaceLowValue,
+                    key_bits(format_of(*source), from.store.bytes));
     return DD_OK;
 }
 
@@ -173,7 +182,8 @@ HRESULT Surface::blt_fast(DWORD x, DWORD y, bool given, Surface* source, LPRECT 
     const int64_t right = int64_t{x} + (src.right - src.left), bottom = int64_t{y} + (src.bottom - src.top);
     if (right > to.width || bottom > to.height) return DDERR_INVALIDRECT;
     const RECT dst{static_cast<LONG>(x), static_cast<LONG>(y), static_cast<LONG>(right), static_cast<LONG>(bottom)};
-    copy_pixels(from.store, src, to, dst, dst, keyed, source->key.dwColorSpaceLowValue);
+    copy_pixels(from.store, src, to, dst, dst, keyed, source->key.dwColorSpaceLowValue,
+                key_bits(format_of(*source), from.store.bytes));
     return DD_OK;
 }
 

@@ -199,11 +199,11 @@ HRESULT DirectDraw::CreatePalette(DWORD flags, LPPALETTEENTRY entries, LPDIRECTD
     return DD_OK;
 }
 
-HRESULT DirectDraw::make_surface(const void* desc, DWORD tag, Surface** result) {
+HRESULT DirectDraw::make_surface(const void* desc, bool first_generation, Surface** result) {
     if (!result) return DDERR_INVALIDPARAMS;
     *result = nullptr;
     bool primary_exists = find<Surface>(reinterpret_cast<void*>(primary)) != nullptr;
-    HRESULT hr = create_surface(desc, tag, window, level, primary_exists, result);
+    HRESULT hr = create_surface(desc, first_generation, window, level, primary_exists, result);
     if (hr == DD_OK && (*result)->primary) primary = (*result)->id;
     return hr;
 }
@@ -212,7 +212,7 @@ HRESULT DirectDraw::CreateSurface(LPDDSURFACEDESC desc, LPDIRECTDRAWSURFACE* sur
     KT_DX_ENTER("IDirectDraw::CreateSurface");
     if (!surface || outer) return DDERR_INVALIDPARAMS;
     Surface* s = nullptr;
-    HRESULT hr = make_surface(desc, 108, &s);
+    HRESULT hr = make_surface(desc, true, &s);
     *surface = s;
     return hr;
 }
@@ -221,7 +221,7 @@ HRESULT DirectDraw::CreateSurface(LPDDSURFACEDESC2 desc, LPDIRECTDRAWSURFACE4* s
     KT_DX_ENTER("IDirectDraw::CreateSurface");
     if (!surface || outer) return DDERR_INVALIDPARAMS;
     Surface* s = nullptr;
-    HRESULT hr = make_surface(desc, 124, &s);
+    HRESULT hr = make_surface(desc, false, &s);
     *surface = s;
     return hr;
 }
@@ -230,7 +230,7 @@ HRESULT DirectDraw::CreateSurface(LPDDSURFACEDESC2 desc, LPDIRECTDRAWSURFACE7* s
     KT_DX_ENTER("IDirectDraw::CreateSurface");
     if (!surface || outer) return DDERR_INVALIDPARAMS;
     Surface* s = nullptr;
-    HRESULT hr = make_surface(desc, 124, &s);
+    HRESULT hr = make_surface(desc, false, &s);
     *surface = s;
     return hr;
 }

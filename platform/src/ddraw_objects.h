@@ -197,7 +197,7 @@ public:
     STDMETHOD(DeleteAttachedSurface)(DWORD f, LPDIRECTDRAWSURFACE s) override { return detach(f, s, from(s)); }
     STDMETHOD(Flip)(LPDIRECTDRAWSURFACE s, DWORD f) override { return flip(s, f); }
     STDMETHOD(GetAttachedSurface)(LPDDSCAPS caps, LPDIRECTDRAWSURFACE* s) override;
-    STDMETHOD(GetSurfaceDesc)(LPDDSURFACEDESC desc) override { return describe(desc, sizeof_tag(desc), false); }
+    STDMETHOD(GetSurfaceDesc)(LPDDSURFACEDESC desc) override { return describe(desc, false); }
     STDMETHOD(Lock)(LPRECT r, LPDDSURFACEDESC desc, DWORD f, HANDLE) override { return lock(r, desc, f); }
     STDMETHOD(Unlock)(LPVOID) override { return unlock(); }
     // IDirectDrawSurface4
@@ -211,7 +211,7 @@ public:
     STDMETHOD(DeleteAttachedSurface)(DWORD f, LPDIRECTDRAWSURFACE4 s) override { return detach(f, s, from(s)); }
     STDMETHOD(Flip)(LPDIRECTDRAWSURFACE4 s, DWORD f) override { return flip(s, f); }
     STDMETHOD(GetAttachedSurface)(LPDDSCAPS2 caps, LPDIRECTDRAWSURFACE4* s) override;
-    STDMETHOD(GetSurfaceDesc)(LPDDSURFACEDESC2 desc) override { return describe(desc, sizeof_tag(desc), false); }
+    STDMETHOD(GetSurfaceDesc)(LPDDSURFACEDESC2 desc) override { return describe(desc, false); }
     STDMETHOD(Lock)(LPRECT r, LPDDSURFACEDESC2 desc, DWORD f, HANDLE) override { return lock(r, desc, f); }
     STDMETHOD(Unlock)(LPRECT) override { return unlock(); }
     // IDirectDrawSurface7 (Lock, Unlock and GetSurfaceDesc are those of IDirectDrawSurface4)
@@ -229,12 +229,15 @@ public:
     STDMETHOD(GetHandle)(LPDIRECT3DDEVICE2 device, LPD3DTEXTUREHANDLE handle) override;
 
 private:
-    // The size a description declares: the Windows size, or this host's size of the structure.
-    static constexpr DWORD sizeof_tag(LPDDSURFACEDESC) { return 108; }
-    static constexpr DWORD sizeof_tag(LPDDSURFACEDESC2) { return 124; }
+    // A description declares the size of its structure on this host, as DirectDraw insists;
+    // Lock takes either generation's description.
     template <class Desc>
     static bool valid_size(const Desc* desc) {
-        return desc && (desc->dwSize == sizeof_tag(static_cast<Desc*>(nullptr)) || desc->dwSize == sizeof(Desc));
+        return desc && desc->dwSize == sizeof(Desc);
+    }
+    static bool valid_lock_size(const void* desc) {
+        const DWORD size = desc ? *static_cast<const DWORD*>(desc) : 0;
+        return size == sizeof(DDSURFACEDESC) || size == sizeof(DDSURFACEDESC2);
     }
 
     HRESULT attach(Surface* z);
@@ -242,7 +245,7 @@ private:
     HRESULT flip(const void* target, DWORD flags);
     HRESULT find_attached(DWORD caps, DWORD caps2, Surface** found);
     template <class Desc>
-    HRESULT describe(Desc* desc, DWORD tag, bool with_address);
+    HRESULT describe(Desc* desc, bool with_address);
     template <class Desc>
     HRESULT lock(LPRECT rect, Desc* desc, DWORD flags);
     HRESULT unlock();
@@ -254,8 +257,9 @@ private:
 // The pixel format of the screen at its current depth.
 DDPIXELFORMAT screen_format();
 
-// Makes a surface as CreateSurface does from a description of either size (tag 108 or 124).
-HRESULT create_surface(const void* desc, DWORD tag, HWND level_window, DWORD level, bool primary_exists,
+// Makes a surface as CreateSurface does from a description of either generation: a DDSURFACEDESC
+// (first_generation) or a DDSURFACEDESC2.
+HRESULT create_surface(const void* desc, bool first_generation, HWND level_window, DWORD level, bool primary_exists,
                        Surface** result);
 
 class DirectDraw final : public ComObject,
@@ -289,7 +293,7 @@ public:
     STDMETHOD(SetDisplayMode)(DWORD width, DWORD height, DWORD bits, DWORD refresh, DWORD flags) override;
 
 private:
-    HRESULT make_surface(const void* desc, DWORD tag, Surface** result);
+    HRESULT make_surface(const void* desc, bool first_generation, Surface** result);
 };
 
 // The Direct3D object of one generation (2, 3 or 7) over a DirectDraw object it holds.

@@ -37,16 +37,17 @@ void read_common(const Desc& d, Request* r) {
     r->caps = d.ddsCaps.dwCaps;
 }
 
-bool read_request(const void* desc, DWORD tag, Request* r) {
+// The description must declare its structure's size on this host.
+bool read_request(const void* desc, bool first_generation, Request* r) {
     if (!desc) return false;
-    if (tag == 108) {
+    if (first_generation) {
         const auto& d = *static_cast<const DDSURFACEDESC*>(desc);
-        if (d.dwSize != 108 && d.dwSize != sizeof d) return false;
+        if (d.dwSize != sizeof d) return false;
         read_common(d, r);
         r->zbuffer_depth = d.dwZBufferBitDepth;
     } else {
         const auto& d = *static_cast<const DDSURFACEDESC2*>(desc);
-        if (d.dwSize != 124 && d.dwSize != sizeof d) return false;
+        if (d.dwSize != sizeof d) return false;
         read_common(d, r);
         r->caps2 = d.ddsCaps.dwCaps2;
     }
@@ -55,20 +56,24 @@ bool read_request(const void* desc, DWORD tag, Request* r) {
 
 DWORD low_bits(DWORD bits) { return static_cast<DWORD>((uint64_t{1} << bits) - 1); }
 
+// The formats of off-screen surfaces, as DirectDraw takes them: 8 bits with a palette; at 16 bits
+// the 5-6-5, 5-5-5 and 4-4-4 masks, at 32 bits 8-8-8 with red highest; at 24 bits any masks, since
+// there is one 24-bit format (bytes blue, green, red). An alpha mask is not looked at.
 HRESULT check_rgb_format(const DDPIXELFORMAT& pf) {
     if (pf.dwSize != sizeof(DDPIXELFORMAT)) return DDERR_INVALIDPARAMS;
-    if (pf.dwFlags & DDPF_PALETTEINDEXED8)
-        return pf.dwRGBBitCount == 8 && (pf.dwFlags & ~(DDPF_PALETTEINDEXED8 | DDPF_RGB)) == 0 ? DD_OK
-                                                                                                : DDERR_INVALIDPIXELFORMAT;
-    if (!(pf.dwFlags & DDPF_RGB) || (pf.dwFlags & ~(DDPF_RGB | DDPF_ALPHAPIXELS))) return DDERR_INVALIDPIXELFORMAT;
-    DWORD bits = pf.dwRGBBitCount;
-    if (bits != 16 && bits != 24 && bits != 32) return DDERR_INVALIDPIXELFORMAT;
-    DWORD r = pf.dwRBitMask, g = pf.dwGBitMask, b = pf.dwBBitMask;
-    DWORD a = (pf.dwFlags & DDPF_ALPHAPIXELS) ? pf.dwRGBAlphaBitMask : 0;
-    if (!r || !g || !b || ((pf.dwFlags & DDPF_ALPHAPIXELS) && !a)) return DDERR_INVALIDPIXELFORMAT;
-    if ((r & g) | (r & b) | (g & b) | (a & (r | g | b))) return DDERR_INVALIDPIXELFORMAT;
-    if ((r | g | b | a) & ~low_bits(bits)) return DDERR_INVALIDPIXELFORMAT;
-    return DD_OK;
+    if (pf.dwFlags & ~(DDPF_PALETTEINDEXED8 | DDPF_RGB | DDPF_ALPHAPIXELS)) return DDERR_INVALIDPIXELFORMAT;
+    if (pf.dwFlags & DDPF_PALETTEINDEXED8) return pf.dwRGBBitCount == 8 ? DD_OK : DDERR_INVALIDPIXELFORMAT;
+    if (!(pf.dwFlags & DDPF_RGB)) return DDERR_INVALIDPIXELFORMAT;
+    struct Masks {
+        DWORD bits, red, green, blue;
+    };
+    static constexpr Masks kKnown[] = {
+        {16, 0xF800, 0x07E0, 0x001F}, {16, 0x7C00, 0x03E0, 0x001F}, {16, 0x0F00, 0x00F0, 0x000F}, {32, 0xFF0000, 0xFF00, 0xFF}};
+    if (pf.dwRGBBitCount == 24) return DD_OK;
+    for (const Masks& m : kKnown)
+        if (pf.dwRGBBitCount == m.bits && pf.dwRBitMask == m.red && pf.dwGBitMask == m.green && pf.dwBBitMask == m.blue)
+            return DD_OK;
+    return DDERR_INVALIDPIXELFORMAT;
 }
 
 bool zbuffer_depth_offered(DWORD bits) {
@@ -98,6 +103,7 @@ HRESULT create_primary(const Request& r, DWORD level, bool primary_exists, Surfa
     if (r.flags & (DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT)) return DDERR_INVALIDPARAMS;
     if (!level) return DDERR_NOCOOPERATIVELEVELSET;
     if (primary_exists) return DDERR_PRIMARYSURFACEALREADYEXISTS;
+    if (screen().bits < 8) return DDERR_UNSUPPORTEDMODE;  // no surface format for a display below 8 bits
     if ((r.caps & DDSCAPS_VIDEOMEMORY) && dx_settings().refuse_video_primary) return DDERR_OUTOFVIDEOMEMORY;
     bool flip = (r.caps & DDSCAPS_FLIP) != 0;
     DWORD count = (r.flags & DDSD_BACKBUFFERCOUNT) ? r.back_buffers : 0;
@@ -128,7 +134,7 @@ HRESULT create_primary(const Request& r, DWORD level, bool primary_exists, Surfa
     return DD_OK;
 }
 
-HRESULT create_zbuffer(const Request& r, DWORD tag, Surface** result) {
+HRESULT create_zbuffer(const Request& r, bool first_generation, Surface** result) {
     if ((r.flags & (DDSD_WIDTH | DDSD_HEIGHT)) != (DDSD_WIDTH | DDSD_HEIGHT)) return DDERR_INVALIDPARAMS;
     DWORD depth = 0;
     DWORD mask = 0;
@@ -137,7 +143,7 @@ HRESULT create_zbuffer(const Request& r, DWORD tag, Surface** result) {
         depth = r.format.dwZBufferBitDepth;
         mask = r.format.dwZBitMask;
         if (depth > 32 || mask != low_bits(depth)) return DDERR_INVALIDPIXELFORMAT;
-    } else if (tag == 108 && (r.flags & DDSD_ZBUFFERBITDEPTH)) {
+    } else if (first_generation && (r.flags & DDSD_ZBUFFERBITDEPTH)) {
         depth = r.zbuffer_depth;
         mask = depth <= 32 ? low_bits(depth) : 0;
     } else {
@@ -169,6 +175,8 @@ HRESULT create_offscreen(const Request& r, Surface** result) {
     if (r.flags & DDSD_PIXELFORMAT) {
         if (HRESULT hr = check_rgb_format(r.format); hr != DD_OK) return hr;
         format = r.format;
+        if (format.dwRGBBitCount == 24 && !(format.dwFlags & DDPF_PALETTEINDEXED8))
+            format.dwRBitMask = 0xFF0000, format.dwGBitMask = 0xFF00, format.dwBBitMask = 0xFF;
     }
     if ((r.caps & kMemoryCaps) == kMemoryCaps || (r.caps & (DDSCAPS_FLIP | DDSCAPS_BACKBUFFER))) return DDERR_INVALIDCAPS;
     Surface* s = make_com<Surface>();
@@ -215,14 +223,14 @@ DDPIXELFORMAT screen_format() {
     return pf;
 }
 
-HRESULT create_surface(const void* desc, DWORD tag, HWND, DWORD level, bool primary_exists, Surface** result) {
+HRESULT create_surface(const void* desc, bool first_generation, HWND, DWORD level, bool primary_exists, Surface** result) {
     Request r;
-    if (!read_request(desc, tag, &r)) return DDERR_INVALIDPARAMS;
+    if (!read_request(desc, first_generation, &r)) return DDERR_INVALIDPARAMS;
     // No cube maps or volumes here; a managed texture is kept like any texture in system memory.
     const DWORD caps2_allowed = (r.caps & DDSCAPS_TEXTURE) ? DDSCAPS2_TEXTUREMANAGE : 0;
     if (r.caps2 & ~caps2_allowed) return DDERR_INVALIDCAPS;
     if (r.caps & DDSCAPS_PRIMARYSURFACE) return create_primary(r, level, primary_exists, result);
-    if (r.caps & DDSCAPS_ZBUFFER) return create_zbuffer(r, tag, result);
+    if (r.caps & DDSCAPS_ZBUFFER) return create_zbuffer(r, first_generation, result);
     return create_offscreen(r, result);
 }
 
@@ -295,10 +303,9 @@ ULONG Surface::Release() {
 }
 
 template <class Desc>
-HRESULT Surface::describe(Desc* desc, DWORD tag, bool with_address) {
+HRESULT Surface::describe(Desc* desc, bool with_address) {
     if (!with_address) KT_DX_ENTER("IDirectDrawSurface::GetSurfaceDesc");
     if (!valid_size(desc)) return DDERR_INVALIDPARAMS;
-    (void)tag;
     const DWORD size = desc->dwSize;
     PixelStore store = pixels();
     std::memset(desc, 0, sizeof(Desc));
@@ -328,17 +335,24 @@ template <class Desc>
 HRESULT Surface::lock(LPRECT rect, Desc* desc, DWORD flags) {
     KT_DX_ENTER("IDirectDrawSurface::Lock");
     (void)flags;
-    if (!valid_size(desc)) return DDERR_INVALIDPARAMS;
+    if (!valid_lock_size(desc)) return DDERR_INVALIDPARAMS;
     if (lost) return DDERR_SURFACELOST;
     if (busy()) return DDERR_SURFACEBUSY;
     PixelStore store = pixels();
     if (rect && (rect->left < 0 || rect->top < 0 || rect->right > store.width || rect->bottom > store.height ||
                  rect->left >= rect->right || rect->top >= rect->bottom))
         return DDERR_INVALIDRECT;
-    describe(desc, sizeof_tag(desc), true);
-    if (rect)
-        desc->lpSurface = store.bits + static_cast<ptrdiff_t>(rect->top) * store.pitch +
-                          static_cast<ptrdiff_t>(rect->left) * store.bytes;
+    // A first-generation description is filled as one, whichever generation's Lock was called.
+    auto fill = [&](auto* d) {
+        describe(d, true);
+        if (rect)
+            d->lpSurface = store.bits + static_cast<ptrdiff_t>(rect->top) * store.pitch +
+                           static_cast<ptrdiff_t>(rect->left) * store.bytes;
+    };
+    if (desc->dwSize == sizeof(DDSURFACEDESC))
+        fill(reinterpret_cast<DDSURFACEDESC*>(desc));
+    else
+        fill(reinterpret_cast<DDSURFACEDESC2*>(desc));
     locked = true;
     return DD_OK;
 }
@@ -509,8 +523,8 @@ HRESULT Surface::SetColorKey(DWORD flags, LPDDCOLORKEY given) {
     return DD_OK;
 }
 
-template HRESULT Surface::describe(DDSURFACEDESC*, DWORD, bool);
-template HRESULT Surface::describe(DDSURFACEDESC2*, DWORD, bool);
+template HRESULT Surface::describe(DDSURFACEDESC*, bool);
+template HRESULT Surface::describe(DDSURFACEDESC2*, bool);
 template HRESULT Surface::lock(LPRECT, DDSURFACEDESC*, DWORD);
 template HRESULT Surface::lock(LPRECT, DDSURFACEDESC2*, DWORD);
 

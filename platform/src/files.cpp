@@ -1,5 +1,7 @@
 // KERNEL: files, over POSIX descriptors. A file handle is an entry of the object table, so a closed
 // or foreign handle is refused rather than followed, and tests count open files as live "file" objects.
+// Each open keeps its share mode until it is closed.
+#include "file_sharing.h"
 #include "machine.h"
 
 #include <cerrno>
@@ -24,10 +26,12 @@ constexpr DWORD kErrorGenFailure = 31;
 
 struct File : Object {
     static constexpr Kind kKind = Kind::File;
-    File(int descriptor, DWORD access) : Object(kKind), fd(descriptor), access(access) {}
+    File(int descriptor, DWORD access, const ShareMode& mode)
+        : Object(kKind), fd(descriptor), access(access), shared(descriptor, mode) {}
     ~File() override { ::close(fd); }
     int fd;
     DWORD access;
+    SharedOpen shared;
 };
 
 DWORD error_from_errno(int e) {
@@ -59,7 +63,6 @@ extern "C" {
 
 HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,
                           DWORD attributes, HANDLE template_file) {
-    (void)share;
     (void)security;
     (void)attributes;
     (void)template_file;
@@ -91,13 +94,19 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATT
         SetLastError(kErrorAccessDenied);
         return INVALID_HANDLE_VALUE;
     }
+    // The share check comes before the open, so that a refused open truncates nothing.
+    const ShareMode mode = create_file_share(access, share);
+    if (!sharing_allows(host, mode)) {
+        SetLastError(kErrorSharingViolation);
+        return INVALID_HANDLE_VALUE;
+    }
     const int fd = ::open(name, flags | O_CLOEXEC, 0666);
     if (fd < 0) {
         SetLastError(error_from_errno(errno));
         return INVALID_HANDLE_VALUE;
     }
     SetLastError(existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS) ? kErrorAlreadyExists : 0);
-    return to_handle<HANDLE>(add_object(std::make_unique<File>(fd, access)));
+    return to_handle<HANDLE>(add_object(std::make_unique<File>(fd, access, mode)));
 }
 
 BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD bytes, LPDWORD read, LPOVERLAPPED overlapped) {

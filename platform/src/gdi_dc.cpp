@@ -1,7 +1,10 @@
 // GDI: device contexts, device capabilities, object selection and stock objects.
 #include "gdi.h"
+#include "screen.h"
 
 #include <standin.h>
+
+#include <algorithm>
 
 namespace standin {
 
@@ -88,19 +91,59 @@ int WINAPI GetDeviceCaps(HDC hdc, int index) {
     if (!dc) return 0;
     if (dc->type == DeviceContext::Type::Printer) return printer_caps(*dc, index);
     const Machine& m = machine();
-    bool palette = m.bits <= 8;
+    // Only an 8-bit display has a system palette. A 16-colour display is planar, as the VGA's
+    // driver describes it: 4 planes of 1 bit.
+    const bool palette = m.bits == 8;
     switch (index) {
         case HORZRES: return m.width;
         case VERTRES: return m.height;
-        case BITSPIXEL: return m.bits;
-        case PLANES: return 1;
-        case NUMCOLORS: return palette ? 20 : -1;
+        case BITSPIXEL: return m.bits == 4 ? 1 : m.bits;
+        case PLANES: return m.bits == 4 ? 4 : 1;
+        case NUMCOLORS: return palette ? 20 : m.bits < 8 ? 1 << m.bits : -1;
         case RASTERCAPS: return palette ? RC_PALETTE : 0;
         case SIZEPALETTE: return palette ? 256 : 0;
         case NUMRESERVED: return palette ? 20 : 0;
         case COLORRES: return palette ? 18 : 24;
         default: return 0;
     }
+}
+
+// What a DC can draw on now, in its own coordinates: a window's client area as far as it lies on
+// the screen, the screen, a memory DC's bitmap, a surface, a printer's page.
+int WINAPI GetClipBox(HDC hdc, LPRECT rect) {
+    enter("GetClipBox");
+    const DeviceContext* dc = find<DeviceContext>(hdc);
+    if (!dc || !rect) return ERROR;
+    const Machine& m = machine();
+    RECT box{0, 0, m.width, m.height};
+    switch (dc->type) {
+        case DeviceContext::Type::Window: {
+            RECT area{};
+            if (!client_on_screen(dc->window, &area)) return ERROR;
+            box = {std::max<LONG>(area.left, 0) - area.left, std::max<LONG>(area.top, 0) - area.top,
+                   std::min<LONG>(area.right, m.width) - area.left, std::min<LONG>(area.bottom, m.height) - area.top};
+            break;
+        }
+        case DeviceContext::Type::Screen: break;
+        case DeviceContext::Type::Memory: {
+            const Bitmap* b = find<Bitmap>(dc->bitmap);
+            box = {0, 0, b ? b->width : 1, b ? b->height : 1};
+            break;
+        }
+        case DeviceContext::Type::Surface: {
+            SurfacePixels p;
+            if (!surface_dc_pixels(*dc, &p)) return ERROR;
+            box = {0, 0, p.width, p.height};
+            break;
+        }
+        case DeviceContext::Type::Printer: box = {0, 0, printer_caps(*dc, HORZRES), printer_caps(*dc, VERTRES)};
+    }
+    if (box.right <= box.left || box.bottom <= box.top) {
+        *rect = RECT{0, 0, 0, 0};
+        return NULLREGION;
+    }
+    *rect = box;
+    return SIMPLEREGION;
 }
 
 HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ object) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <sys/stat.h>
+#include <vector>
 
 namespace standin {
 namespace {
@@ -30,6 +31,43 @@ DWORD copy_out(const std::string& text, LPSTR buffer, DWORD size) {
     if (!buffer || text.size() + 1 > size) return static_cast<DWORD>(text.size() + 1);
     std::memcpy(buffer, text.c_str(), text.size() + 1);
     return static_cast<DWORD>(text.size());
+}
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+// Windows' full form of a rooted path: a slash read as a backslash, runs of separators as one, "."
+// and ".." resolved without climbing above the root (the drive's, a network share's or the host's),
+// and, unless the path ends in a separator, trailing periods and spaces dropped from its last name.
+std::string normalized(const std::string& path) {
+    const bool drive = path.size() >= 2 && path[1] == ':';
+    const bool unc = !drive && path.size() >= 2 && is_separator(path[0]) && is_separator(path[1]);
+    std::vector<std::string> names;
+    for (size_t at = drive || unc ? 2 : 0; at < path.size();) {
+        size_t end = at;
+        while (end < path.size() && !is_separator(path[end])) ++end;
+        if (end > at) names.push_back(path.substr(at, end - at));
+        at = end + 1;
+    }
+    const bool trailing_separator = is_separator(path.back());
+    if (!trailing_separator && !names.empty() && names.back() != "." && names.back() != "..") {
+        std::string& last = names.back();
+        while (!last.empty() && (last.back() == '.' || last.back() == ' ')) last.pop_back();
+        if (last.empty()) names.pop_back();
+    }
+    const size_t fixed = unc ? std::min<size_t>(names.size(), 2) : 0;  // server and share
+    std::vector<std::string> kept(names.begin(), names.begin() + static_cast<ptrdiff_t>(fixed));
+    for (size_t i = fixed; i < names.size(); ++i) {
+        if (names[i] == ".") continue;
+        if (names[i] == "..") {
+            if (kept.size() > fixed) kept.pop_back();
+            continue;
+        }
+        kept.push_back(names[i]);
+    }
+    std::string full = drive ? path.substr(0, 2) + "\\" : unc ? "\\\\" : "\\";
+    for (size_t i = 0; i < kept.size(); ++i) full += (i ? "\\" : "") + kept[i];
+    if (trailing_separator && kept.size() > fixed) full += '\\';
+    return full;
 }
 
 }  // namespace
@@ -105,26 +143,22 @@ DWORD WINAPI GetModuleFileNameA(HMODULE, LPSTR name, DWORD size) {
 }
 
 // The current directory is the host's, rooted without a drive ("\\home\\..."), which is how paths
-// reach the host unchanged; a rooted or drive path is already full.
+// reach the host unchanged; a drive's own current directory is its root. The file part is the last
+// name, or none when the full path ends in a separator.
 DWORD WINAPI GetFullPathNameA(LPCSTR path, DWORD size, LPSTR full, LPSTR* file_part) {
     enter("GetFullPathNameA");
     if (!path || !*path) return 0;
     std::string p = path;
     const bool drive = p.size() >= 2 && p[1] == ':' && std::isalpha(static_cast<unsigned char>(p[0]));
-    if (drive && (p.size() == 2 || p[2] != '\\')) {
+    if (drive && (p.size() == 2 || !is_separator(p[2]))) {
         p.insert(2, "\\");
-    } else if (!drive && p[0] != '\\') {
+    } else if (!drive && !is_separator(p[0])) {
         std::error_code error;
-        std::string cwd = std::filesystem::current_path(error).string();
-        for (char& c : cwd)
-            if (c == '/') c = '\\';
-        p = cwd + (!cwd.empty() && cwd.back() == '\\' ? "" : "\\") + p;
+        p = std::filesystem::current_path(error).string() + "\\" + p;
     }
+    p = normalized(p);
     const DWORD n = copy_out(p, full, size);
-    if (file_part && full && n < size) {
-        const size_t cut = p.find_last_of('\\');
-        *file_part = cut == std::string::npos ? full : full + cut + 1;
-    }
+    if (file_part && full && n < size) *file_part = p.back() == '\\' ? nullptr : full + p.find_last_of('\\') + 1;
     return n;
 }
 

@@ -143,11 +143,13 @@ void reset() {
     reset_forms();
 }
 
-void set_display(int width, int height, int bits) {
+bool set_display(int width, int height, int bits) {
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 15 && bits != 16 && bits != 24 && bits != 32) return false;
     Machine& m = machine();
     m.width = width;
     m.height = height;
     m.bits = bits;
+    return true;
 }
 
 int display_bits() { return machine().bits; }

@@ -12,7 +12,35 @@ constexpr BYTE kStatics[20][3] = {
     {255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0},
     {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
 
-uint32_t expand(uint32_t v, int bits) { return (v * 255 + ((1u << bits) - 1) / 2) / ((1u << bits) - 1); }
+// A 5- or 6-bit channel widened to 8 bits as Windows' GDI reads a 16-bit screen: the high bits
+// repeated below the value (31 gives 255, 3 gives 24).
+uint32_t expand(uint32_t v, int bits) { return (v << (8 - bits)) | (v >> (2 * bits - 8)); }
+
+// The fixed colours of the displays below 8 bits, in the order their pixel values take: the sixteen
+// of a VGA (the dark ones, light grey, then grey and the bright ones), and black and white.
+constexpr uint32_t kSixteenColours[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
+                                          0x008080, 0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00,
+                                          0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+constexpr uint32_t kTwoColours[2] = {0x000000, 0xFFFFFF};
+
+const uint32_t* fixed_colours(int bits, int* count) {
+    *count = bits == 4 ? 16 : 2;
+    return bits == 4 ? kSixteenColours : kTwoColours;
+}
+
+// The nearest of n colours (least squared distance, the first on ties).
+uint32_t nearest(uint32_t rgb, const uint32_t* colours, int n) {
+    const long r = rgb >> 16 & 255, g = rgb >> 8 & 255, b = rgb & 255;
+    int best = 0;
+    long best_distance = -1;
+    for (int i = 0; i < n; ++i) {
+        const long dr = long{colours[i] >> 16 & 255} - r, dg = long{colours[i] >> 8 & 255} - g,
+                   db = long{colours[i] & 255} - b;
+        const long d = dr * dr + dg * dg + db * db;
+        if (best_distance < 0 || d < best_distance) best = i, best_distance = d;
+    }
+    return static_cast<uint32_t>(best);
+}
 
 }  // namespace
 
@@ -44,6 +72,12 @@ uint32_t screen_pixel_rgb(int x, int y) {
     if (x < 0 || y < 0 || x >= s.width || y >= s.height) return 0;
     const unsigned char* p = &s.pixels[static_cast<size_t>(y) * s.pitch + static_cast<size_t>(x) * bytes_per_pixel(s.bits)];
     switch (s.bits) {
+        case 1:
+        case 4: {
+            int n;
+            const uint32_t* colours = fixed_colours(s.bits, &n);
+            return p[0] < n ? colours[p[0]] : 0;
+        }
         case 8: {
             const PALETTEENTRY& e = s.system_palette[p[0]];
             return (uint32_t{e.peRed} << 16) | (uint32_t{e.peGreen} << 8) | e.peBlue;
@@ -72,6 +106,12 @@ uint32_t screen_value_of_rgb(uint32_t rgb) {
     const Screen& s = screen();
     uint32_t r = rgb >> 16 & 255, g = rgb >> 8 & 255, b = rgb & 255;
     switch (s.bits) {
+        case 1:
+        case 4: {
+            int n;
+            const uint32_t* colours = fixed_colours(s.bits, &n);
+            return nearest(rgb, colours, n);
+        }
         case 8: {
             int best = 0;
             long best_distance = -1;

@@ -1,5 +1,6 @@
 // The machine's one screen: a pixel store at the display depth, on which windows' client areas
-// lie, the DirectDraw primary surface's memory, and the system palette of an 8-bit display.
+// lie, the DirectDraw primary surface's memory, and the system palette of an 8-bit display. A
+// display of 1 or 4 bits keeps one byte per pixel, the number of one of its fixed colours.
 #pragma once
 
 #include "machine.h"
@@ -11,7 +12,7 @@ namespace standin {
 struct Screen {
     int width = 0;
     int height = 0;
-    int bits = 0;   // 8, 15, 16, 24 or 32; 15 is 5-5-5 stored in 16 bits
+    int bits = 0;   // 1, 4, 8, 15, 16, 24 or 32; 15 is 5-5-5 stored in 16 bits
     int pitch = 0;  // bytes from one row to the next, top row first
     std::vector<unsigned char> pixels;
     PALETTEENTRY system_palette[256] = {};  // what an 8-bit screen's indices show
@@ -21,8 +22,8 @@ struct Screen {
 Screen& screen();
 int bytes_per_pixel(int bits);
 
-// A screen pixel as 0x00RRGGBB, and an RGB colour as the screen stores it (nearest system palette
-// entry at 8 bits).
+// A screen pixel as 0x00RRGGBB, and an RGB colour as the screen stores it (the nearest system
+// palette entry at 8 bits, the nearest fixed colour below).
 uint32_t screen_pixel_rgb(int x, int y);
 uint32_t screen_value_of_rgb(uint32_t rgb);
 

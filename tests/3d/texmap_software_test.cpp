@@ -4,12 +4,17 @@
 // screen-linear texel positions worked out from the wall's geometry.
 #include "../draw/draw_fixture.h"
 
+#include <3d/texmap_software.h>
 #include <3d/texture_state.h>
 #include <draw/zbuffer.h>
 
+#include <cfenv>
 #include <climits>
 #include <cmath>
+#include <limits>
+#include <random>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 using namespace kt;
@@ -476,6 +481,156 @@ TEST_P(TextureMapping, TopByteOfThirtyTwoBitPixelsIsZero) {
         for (int c = 0; c < 8; ++c) EXPECT_EQ(got.at(5 + c, 3 + r), named(c, r));
 }
 
+// The perspective mappers' pictures and depth words, recorded from the mapper as it first stood:
+// any change to the chunk arithmetic (divisions, rounding to 16.16 and 8.24, the half step, left
+// clipping) that moves one texel or one depth word shows here. Texels are recorded as the texel
+// they name, so one record holds for every depth and both variants.
+TEST_P(TextureMapping, PerspectivePicturesStayAsRecorded) {
+    constexpr int w = 96, h = 64;
+    kt_vbclose();
+    open_buffer(GetParam(), w, h);
+    const intptr_t zb = kt_zballoc(w, h);
+    ASSERT_NE(zb, 0);
+    ASSERT_EQ(kt_zbopen(zb), 0);
+    struct Case {
+        const char* name;
+        std::vector<int> points;
+        std::vector<float> uv;
+        std::vector<double> z;
+        int span;
+        bool floats, transparent, clipped, offset;
+        uint64_t picture, depth;  // FNV-1a of the texels taken, and of the depth words
+    };
+    const std::vector<int> wall = {4, 4, 90, 16, 90, 48, 4, 60}, tilted = {10, 30, 50, 2, 88, 34, 40, 62};
+    const std::vector<float> whole = {0, 0, 15, 0, 15, 14, 0, 14};
+    const std::vector<double> receding = {1, 4, 4, 1};
+    const Case cases[] = {
+        {"wall span 1", wall, whole, receding, 1, false, false, false, false,
+         0x4137a2e758e7e848, 0xf13c36fa01a01eda},
+        {"wall span 3", wall, whole, receding, 3, false, false, false, false,
+         0xb13d8b5d62b9ce42, 0xd08a909b556a3d70},
+        {"wall span 4", wall, whole, receding, 4, false, false, false, false,
+         0xd23723cd6f91925c, 0xf072f3247ebc3545},
+        {"wall span 16", wall, whole, receding, 16, false, false, false, false,
+         0xde1e8f4f5ca595b2, 0xcd00fcb5ff0ab65b},
+        {"wall span 32", wall, whole, receding, 32, false, false, false, false,
+         0xa1b8df9a1a211100, 0x242760f2a2659e97},
+        {"wall span 1000", wall, whole, receding, 1000, false, false, false, false,
+         0x5839858c0af69e36, 0x1614c130c4803ab3},
+        {"tilted", tilted, {0, 0, 15, 1, 14, 14, 1, 13}, {2, 3.5, 1.25, 5}, 4, false, false, false, false,
+         0x8f735e9eb9dd223a, 0x8774a4d7fa7de37d},
+        {"tilted behind", tilted, {0, 0, 15, 1, 14, 14, 1, 13}, {-2, -3, -1.5, -2.5}, 7, false, false, false, false,
+         0x5ac1a3f6c2827f1b, 0x1dabf937e26706d7},
+        {"tilted floats", tilted, {0.3f, 0.7f, 15.49f, 0.5f, 14.5f, 14.2f, 0.5f, 13.5f}, {2, 3.5, 1.25, 5},
+         5, true, false, false, false, 0xa6ba581682b3c79d, 0xcc79b4f7ec0d726d},
+        {"wall clipped span 32", wall, whole, receding, 32, false, false, true, false,
+         0x8f886390b49a663d, 0x51b52f0f7da89fb2},
+        {"wall clipped span 4", wall, whole, receding, 4, false, false, true, false,
+         0xa9db0624d9a76755, 0x713e71812e60357c},
+        {"wall offset", wall, whole, receding, 6, false, false, false, true,
+         0xa4b881ac65904ea3, 0x5dc93777ea8ffeed},
+        {"outside the texture", wall, {-5, -3, 40, -3, 40, 30, -5, 30}, receding, 8, false, false, false, false,
+         0xaebc4d7aedc4df27, 0x8f4ac77dc1b6f705},
+        {"transparent texels", tilted, {0, 0, 15, 1, 14, 14, 1, 13}, {2, 3.5, 1.25, 5}, 3, false, true, false, false,
+         0x07c541b725914dcb, 0xc9d4baab21755d3b},
+        {"anticlockwise", {4, 4, 4, 60, 90, 48, 90, 16}, {0, 0, 0, 14, 15, 14, 15, 0}, {1, 1, 4, 4}, 4, false, false,
+         false, false,
+         0xd23723cd6f91925c, 0xf072f3247ebc3545},
+    };
+    auto fnv = [](uint64_t hash, uint32_t value) {
+        for (int i = 0; i < 4; ++i) hash = (hash ^ ((value >> 8 * i) & 0xFF)) * 0x100000001B3ull;
+        return hash;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        make_texture(16, 15, [&](int col, int row) {
+            return c.transparent && (col + row) % 3 == 0 ? 0u : named(col, row);
+        });
+        kt_tmspan(c.span);
+        kt_tmunits(c.floats ? 1 : 0);
+        kt_tmtransparency(c.transparent ? 1 : 0);
+        std::vector<int> integers(c.uv.begin(), c.uv.end());
+        const void* coordinates = c.floats ? static_cast<const void*>(c.uv.data()) : integers.data();
+        std::vector<double> records;
+        for (double d : c.z) records.insert(records.end(), {0.0, 0.0, d});
+        const int count = int(c.points.size() / 2);
+        uint64_t pictures[2], depth = 0xCBF29CE484222325ull;
+        for (int pass = 0; pass < 2; ++pass) {
+            write(Picture(w, h, 0));
+            kt_zbopen(zb);
+            if (c.clipped) kt_setclip(13, 70, 9, 50);
+            if (c.offset) kt_polyoff(-7, 3);
+            (pass ? kt_texmappz : kt_texmapp)(c.points.data(), coordinates, records.data(), count);
+            kt_setclip(0, w - 1, 0, h - 1);
+            kt_polyoff(0, 0);
+            const Picture got = read();
+            uint64_t hash = 0xCBF29CE484222325ull;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const uint32_t p = got.at(x, y);
+                    const auto [col, row] = p == 0 ? std::pair{-1, -1} : texel_of(p);
+                    hash = fnv(hash, uint32_t(col) << 16 ^ uint32_t(row));
+                    if (pass) depth = fnv(depth, word(x, y));
+                }
+            pictures[pass] = hash;
+        }
+        // On an empty z-buffer the depth test hides nothing of a polygon kt_texmapp draws.
+        if (std::string(c.name) != "anticlockwise") {
+            EXPECT_EQ(pictures[0], pictures[1]);
+        }
+        EXPECT_EQ(pictures[1], c.picture) << std::hex << "0x" << pictures[1];
+        EXPECT_EQ(depth, c.depth) << std::hex << "0x" << depth;
+    }
+    kt_tmspan(32);
+    kt_tmunits(0);
+    kt_tmtransparency(0);
+    kt_zbopen(0);
+    kt_zbfree(zb);
+}
+
 DRAW_SUITE(TextureMapping);
+
+// Doubles become 16.16 and 8.24 values as the processor's conversion does them: to nearest with
+// ties to even, or toward zero; a value no 64-bit integer holds gives 0x80000000. The library's
+// conversion is checked against the C library's rounding over halves, their neighbours, both
+// signs, the ends of the range, the edges of its fast path (2^51) and a spread of random values.
+TEST(FixedPointConversion, MatchesTheLibraryRounding) {
+    ASSERT_EQ(std::fegetround(), FE_TONEAREST);
+    auto reference = [](double value, bool truncate) {
+        const double whole = truncate ? std::trunc(value) : std::nearbyint(value);
+        if (!(whole > -9.2e18 && whole < 9.2e18)) return 0x80000000u;
+        return static_cast<uint32_t>(static_cast<int64_t>(whole));
+    };
+    std::vector<double> values = {0.0, -0.0, 0.5, -0.5, 1.5, -1.5, 2.5, -2.5, 0.49999999999999994,
+                                  -0.49999999999999994, 4503599627370495.5, -4503599627370495.5, 4503599627370496.0,
+                                  9007199254740993.0, 2147483647.5, 2147483648.5, -2147483648.5, 4294967295.5,
+                                  9.2e18, -9.2e18, 9.3e18, -9.3e18, 1e300, -1e300, 5e-324, -5e-324,
+                                  std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN(), 0x1p51, -0x1p51, 0x1p51 - 0.5,
+                                  -0x1p51 + 0.5, 0x1p51 - 1.5, -0x1p51 + 1.5, 0x1p51 + 1, -0x1p51 - 1};
+    for (double limit : {9.2e18, -9.2e18})
+        for (double d = limit, i = 0; i < 3; ++i) {
+            values.push_back(d = std::nextafter(d, 0.0));
+            values.push_back(std::nextafter(limit, limit * 2) * (i + 1));
+        }
+    for (int k = -70000; k <= 70000; k += 7) {
+        const double half = k + 0.5;
+        for (double v : {half, std::nextafter(half, 1e9), std::nextafter(half, -1e9), half * 65536.0, k / 3.0})
+            values.push_back(v);
+    }
+    std::mt19937_64 random(12345);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    for (int i = 0; i < 20000; ++i) {
+        const double scale = std::ldexp(1.0, static_cast<int>(random() % 70));
+        values.push_back(unit(random) * scale);
+    }
+    // Both ways the library may take, whichever this host's arithmetic lets it use.
+    for (double v : values)
+        for (bool truncate : {false, true}) {
+            ASSERT_EQ(texmap::to_fixed(v, truncate), reference(v, truncate)) << v << (truncate ? " truncated" : "");
+            ASSERT_EQ(texmap::to_fixed_by_parts(v, truncate), reference(v, truncate))
+                << v << (truncate ? " truncated" : "");
+        }
+}
 
 }  // namespace

@@ -264,7 +264,7 @@ TEST_F(BringUp, FullScreenFallbackKeepsTheDepthUsedAndMakesBuffersOfIt) {
     const BufferSlot& slot = buffers[0];
     ASSERT_NE(slot.surface, 0);
     DDSURFACEDESC2 desc{};
-    desc.dwSize = 124;
+    desc.dwSize = sizeof desc;
     ASSERT_EQ(as<IDirectDrawSurface7>(slot.surface)->GetSurfaceDesc(&desc), DD_OK);
     EXPECT_TRUE(desc.ddsCaps.dwCaps & DDSCAPS_BACKBUFFER);
     EXPECT_EQ(slot.pitch, desc.lPitch);

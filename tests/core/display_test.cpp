@@ -1,6 +1,7 @@
 // Showing buffers in the window: pastes and scales read back from the window's client area, in
 // every buffer depth, with regions reaching past the buffer and the window.
 #include <machine_fixture.h>
+#include <standin_directx.h>
 
 #include <string>
 #include <vector>
@@ -86,6 +87,19 @@ protected:
     }
 
     std::vector<uint32_t> client() const { return standin::read_client(window); }
+
+    // Paints the whole client area black through GDI, as a window's background would be.
+    void clear_client() const {
+        std::vector<uint32_t> black(kClientWidth * kClientHeight, 0);
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = kClientWidth;
+        info.bmiHeader.biHeight = kClientHeight;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        SetDIBitsToDevice(window_dc, 0, 0, kClientWidth, kClientHeight, 0, 0, 0, kClientHeight, black.data(), &info,
+                          DIB_RGB_COLORS);
+    }
 
     // The transfers to the window either variant made since the call log was cleared.
     static int transfers() {
@@ -185,6 +199,100 @@ TEST_F(Display, RegionsAreClippedToTheBuffer) {
         kt_vbscale(0, 10, -20, -1, 0, 10, 0, 10);
         EXPECT_EQ(transfers(), 0);
     }
+}
+
+// A scaled region reaching past the buffer shows its part inside the buffer exactly where, and as,
+// the whole region would show it: destination pixel i of n shows source pixel i * m / n of m,
+// whatever was cut off on either side, enlarged or shrunk.
+TEST_F(Display, ScaledRegionsCutByTheBufferKeepTheWholeRegionsMapping) {
+    struct Case {
+        const char* what;
+        int minx, maxx, miny, maxy;      // source region; the buffer is 100x50
+        int dminx, dmaxx, dminy, dmaxy;  // client rectangle
+    };
+    const Case cases[] = {
+        {"left cut, 7 columns onto 10", -3, 3, 0, 49, 0, 9, 0, 49},
+        {"right cut, enlarged", 90, 109, 0, 49, 5, 37, 3, 73},
+        {"top cut", 0, 99, -7, 20, 0, 150, 10, 50},
+        {"bottom cut, shrunk", 0, 99, 30, 69, 0, 62, 0, 16},
+        {"all sides, enlarged", -13, 112, -9, 58, 7, 307, 5, 231},
+        {"all sides, shrunk", -20, 119, -11, 60, 30, 126, 40, 70},
+        {"all sides, past every client edge", -13, 112, -9, 58, -40, 359, -30, 269},
+    };
+    for (const Depths& d : kDepths) {
+        SCOPED_TRACE(describe(d));
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(open_buffer(d));
+        const int objects = standin::live_objects() + standin::live_directx_objects();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            clear_client();
+            EXPECT_EQ(kt_vbscale(c.minx, c.maxx, c.miny, c.maxy, c.dminx, c.dmaxx, c.dminy, c.dmaxy), 0);
+            const int64_t m = c.maxx - c.minx + 1, n = c.dmaxx - c.dminx + 1;
+            const int64_t mh = c.maxy - c.miny + 1, nh = c.dmaxy - c.dminy + 1;
+            EXPECT_EQ(client(), expected([&](int x, int y) {
+                          if (x < c.dminx || x > c.dmaxx || y < c.dminy || y > c.dmaxy) return -1;
+                          const int64_t sx = c.minx + (x - c.dminx) * m / n, sy = c.miny + (y - c.dminy) * mh / nh;
+                          if (sx < 0 || sx >= kBufferWidth || sy < 0 || sy >= kBufferHeight) return -1;
+                          return picture(static_cast<int>(sx), static_cast<int>(sy));
+                      }));
+        }
+        EXPECT_EQ(standin::live_objects() + standin::live_directx_objects(), objects);  // nothing made is kept
+    }
+}
+
+// A display of 4 or 1 bits has fixed colours. The native variant shows 8- and 24-bit buffers there
+// in the nearest of them; DirectDraw has no primary surface on such a display, so the DirectX
+// variant does not start.
+TEST_F(Display, ADisplayOfFewerThan8BitsShowsBuffersInItsFixedColours) {
+    struct Shown {
+        uint32_t rgb, on4, on1;
+    };
+    const Shown table[] = {
+        {0x000000, 0x000000, 0x000000}, {0xFFFFFF, 0xFFFFFF, 0xFFFFFF}, {0x800000, 0x800000, 0x000000},
+        {0xC0C0C0, 0xC0C0C0, 0xFFFFFF}, {0x5555FF, 0x0000FF, 0xFFFFFF}, {0x7F7F7F, 0x808080, 0x000000},
+        {0x00FFFF, 0x00FFFF, 0xFFFFFF}, {0x40C040, 0x00FF00, 0x000000}, {0x203080, 0x000080, 0x000000},
+    };
+    constexpr int n = sizeof table / sizeof table[0];
+    for (int bits : {4, 1})
+        for (int depth : {8, 24}) {
+            SCOPED_TRACE(testing::Message() << "display " << bits << ", buffer " << depth);
+            TearDown();
+            SetUp();
+            standin::set_display(640, 480, bits);
+            if (kDirectX) {
+                EXPECT_EQ(kt_vbinit(), -1);
+                continue;
+            }
+            ASSERT_EQ(kt_vbinit(), 0);
+            EXPECT_EQ(kt_colors(), bits);
+            unsigned char rgb[n * 3];
+            for (int i = 0; i < n; ++i) {
+                rgb[3 * i] = static_cast<unsigned char>(table[i].rgb >> 16);
+                rgb[3 * i + 1] = static_cast<unsigned char>(table[i].rgb >> 8);
+                rgb[3 * i + 2] = static_cast<unsigned char>(table[i].rgb);
+            }
+            palette = kt_logpal(10, n, rgb);
+            kt_realize(palette);
+            kt_vbdepth(depth);
+            const int handle = kt_vballoc(n * 2, 4);
+            ASSERT_GE(handle, 0);
+            ASSERT_EQ(kt_vbopen(handle), 0);
+            for (int i = 0; i < n; ++i) {
+                kt_setcolor(depth == 8 ? 10 + i : kt_maprgb(rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]));
+                kt_rect(2 * i, 2 * i + 1, 0, 3);
+            }
+            kt_vbpaste(0, 2 * n - 1, 0, 3, 5, 9);
+            const std::vector<uint32_t> shown = client();
+            std::vector<uint32_t> want(shown.size(), 0);
+            for (int y = 6; y <= 9; ++y)
+                for (int x = 5; x < 5 + 2 * n; ++x) {
+                    const Shown& t = table[(x - 5) / 2];
+                    want[static_cast<size_t>(y * kClientWidth + x)] = bits == 4 ? t.on4 : t.on1;
+                }
+            EXPECT_EQ(shown, want);
+        }
 }
 
 // Inverted (empty) source or client rectangles, and destinations that the parts cut off would move

@@ -144,6 +144,29 @@ TEST_F(Mouse, MovesReadsAndConfinesInBufferCoordinates) {
     }
 }
 
+// Scaling a client point to the buffer truncates toward zero, so a point one or two pixels left of
+// or above the client area would scale to column or row 0; it is off the buffer all the same.
+TEST_F(Mouse, PointsJustLeftOfOrAboveTheClientAreaAreOffTheBuffer) {
+    ASSERT_EQ(kt_mouseini(), 1);
+    struct Case {
+        int width, height;  // the buffer shown over the 320x240 client area
+        int client_x, client_y;
+    };
+    for (Case c : {Case{100, 60, -1, 5}, Case{100, 60, 5, -2}, Case{100, 60, -3, -3}, Case{160, 120, -1, 100},
+                   Case{160, 120, 100, -1}, Case{640, 480, -1, 0}, Case{640, 480, 0, -1}}) {
+        graphics.width = c.width;
+        graphics.height = c.height;
+        SetCursorPos(40 + c.client_x, 30 + c.client_y);
+        EXPECT_EQ(position(), std::make_pair(-1, -1))
+            << "buffer " << c.width << "x" << c.height << ", client " << c.client_x << "," << c.client_y;
+    }
+    // The first column and row are still on it.
+    graphics.width = 100;
+    graphics.height = 60;
+    SetCursorPos(40, 30);
+    EXPECT_EQ(position(), std::make_pair(0, 0));
+}
+
 // Either coordinate may be asked for alone; a null pointer is not written through.
 TEST_F(Mouse, PositionFillsOnlyThePointersGiven) {
     ASSERT_EQ(kt_mouseini(), 1);

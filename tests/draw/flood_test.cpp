@@ -161,6 +161,43 @@ TEST_P(Flood, WithoutAnActiveBufferNothingHappens) {
     EXPECT_EQ(kt_paint(1, 1), 0);
 }
 
+// Rows of 8-bit buffers that are no whole number of 8-byte words (widths are multiples of 4), walls
+// dense and sparse, and clip rectangles cutting runs anywhere: runs scanned several pixels at a time
+// must stop exactly where a wall, the clip edge or the row's end is.
+TEST_P(Flood, OddWidthsDenseAndSparseWallsAndEveryClipEdge) {
+    for (auto [w, h] : {std::pair{52, 11}, {12, 9}, {132, 5}}) {
+        kt_vbclose();
+        kt_vbfree(-1);
+        open_buffer(GetParam(), w, h);
+        // Walls differing from the region in the pixel's lowest bit alone, or in its highest.
+        const uint32_t region = 0x5A5A5A5A & mask(), low_wall = region ^ 1;
+        const uint32_t high_wall = region ^ (mask() ^ (mask() >> 1));
+        uint32_t state = uint32_t(w * 977 + h);
+        auto next = [&] { return (state = state * 1664525u + 1013904223u) >> 16; };
+        for (int one_in : {2, 4, 9, 40}) {
+            Picture start(w, h, region);
+            for (uint32_t& v : start.pixels)
+                if (next() % one_in == 0) v = next() % 2 ? low_wall : high_wall;
+            for (int i = 0; i < 6; ++i) {
+                const int x = int(next() % w), y = int(next() % h);
+                const int x0 = int(next() % w), x1 = x0 + int(next() % (w - x0));
+                const int y0 = int(next() % h), y1 = y0 + int(next() % (h - y0));
+                const uint32_t fill = use_colour(colour() ^ uint32_t(i));
+                write(start);
+                kt_paint(x, y);
+                EXPECT_PICTURE(read(), reference(start, x, y, {0, w - 1, 0, h - 1}, fill))
+                    << w << "x" << h << " one in " << one_in << " paint " << x << "," << y;
+                kt_setclip(x0, x1, y0, y1);
+                write(start);
+                kt_flood(x, y);
+                EXPECT_PICTURE(read(), reference(start, x, y, {x0, x1, y0, y1}, fill))
+                    << w << "x" << h << " one in " << one_in << " flood " << x << "," << y << " clip " << x0 << "-"
+                    << x1 << "," << y0 << "-" << y1;
+            }
+        }
+    }
+}
+
 DRAW_SUITE(Flood);
 
 // A region with many pending runs: a comb whose every tooth is pushed, on a large buffer.

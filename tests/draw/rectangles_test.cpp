@@ -30,6 +30,32 @@ TEST_P(Rectangles, RectFillsExactlyItsPixelsAtEveryAlignment) {
         }
 }
 
+// Rows long enough to be filled many bytes at a time, from every start within 8 bytes, with short
+// and long tails: the pixels beside the rectangle keep their values and the pattern keeps its
+// phase. The page fills cover such a buffer whole (at 8 and 24 bits its rows are no whole number
+// of 8-byte words).
+TEST_P(Rectangles, LongRowsAtEveryAlignmentLeaveTheirNeighbours) {
+    constexpr int kWide = 148;
+    kt_vbclose();
+    kt_vbfree(-1);
+    open_buffer(GetParam(), kWide, 3);
+    const uint32_t c = use_colour(colour());
+    const Picture background = patterned();
+    for (int x0 = 0; x0 < 9; ++x0)
+        for (int w : {1, 2, 3, 5, 8, 9, 15, 16, 17, 31, 33, 63, 64, 65, 100, kWide - 9, kWide - x0}) {
+            write(background);
+            kt_rect(x0, x0 + w - 1, 1, 2);
+            Picture got = read(), want = painted(background, x0, x0 + w - 1, 1, 2, c);
+            ASSERT_TRUE(got == want) << x0 << " width " << w << describe(got, want);
+        }
+    write(background);
+    kt_fillpage();
+    EXPECT_PICTURE(read(), Picture(kWide, 3, c));
+    write(background);
+    kt_erase();
+    EXPECT_PICTURE(read(), Picture(kWide, 3, 0));
+}
+
 TEST_P(Rectangles, RectxXorsOnceAndTwiceRestores) {
     Picture background = patterned();
     write(background);

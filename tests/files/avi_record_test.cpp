@@ -152,6 +152,74 @@ TEST_F(AviRecord, PlaysBackWhatItRecorded) {
     kt_vbfree(-1);
 }
 
+// The headers of a finished recording give its length: the main header's total frames and the
+// stream's length, as ffprobe reads them without counting, as kt_avihead hands the main header out
+// and as kt_aviopen takes the last frame from the stream.
+TEST_F(AviRecord, HeadersCountTheFrames) {
+    const std::string path = dir.file("counted.avi");
+    int context[12];
+    ASSERT_EQ(kt_avimake(path.c_str(), context, 0, 6, 2, 24, 0, 5), 0);
+    const Bytes frame = frame_bytes(0, 6, 2, 24);
+    for (int n = 0; n < 10; ++n) ASSERT_EQ(kt_aviframe(context, frame.data()), 0);
+    ASSERT_EQ(kt_avidone(context), 0);
+
+    EXPECT_EQ(output_of("ffprobe -v error -show_entries stream=nb_frames,duration -of default=nw=1 " + path),
+              "duration=2.000000\nnb_frames=10\n");
+    unsigned char header[56];
+    ASSERT_EQ(kt_avihead(path.c_str(), header), 0);
+    EXPECT_EQ(le32(header + 16), 10u);  // total frames
+    EXPECT_EQ(le32(header + 28), 20u * 2);  // suggested buffer size: a frame of two 20-byte rows
+
+    const Bytes file = read_bytes(path);
+    const size_t strh = find_chunk(file, "strh");
+    ASSERT_NE(strh, std::string::npos);
+    EXPECT_EQ(le32(&file[strh + 8 + 32]), 10u);       // length
+    EXPECT_EQ(le32(&file[strh + 8 + 36]), 20u * 2);  // suggested buffer size
+    EXPECT_NE(find_chunk(file, "idx1"), std::string::npos);
+
+    int play[12];
+    ASSERT_EQ(kt_aviopen(path.c_str(), play), 0);
+    EXPECT_EQ(play[4], 0);
+    EXPECT_EQ(play[5], 9);
+    kt_avidone(play);
+}
+
+// A recording holds its file exclusively: a second recording, a player or an image writer on the
+// same name is refused while it lasts and the recording comes out whole; a file being played is
+// held against writing, though another player may read it. Once released the name is free again.
+TEST_F(AviRecord, RecordingHoldsItsFileAlone) {
+    const std::string path = dir.file("held.avi");
+    int first[12], second[12], play[12], other[12];
+    ASSERT_EQ(kt_avimake(path.c_str(), first, 0, 6, 2, 24, 0, 5), 0);
+    const Bytes frame = frame_bytes(3, 6, 2, 24);
+    ASSERT_EQ(kt_aviframe(first, frame.data()), 0);
+    EXPECT_EQ(kt_avimake(path.c_str(), second, 0, 8, 4, 8, 0, 10), -1);
+    EXPECT_EQ(kt_aviopen(path.c_str(), play), -1);
+    kt_vbdepth(24);
+    const int handle = kt_vballoc(6, 2);
+    ASSERT_EQ(kt_vbopen(handle), 0);
+    EXPECT_EQ(kt_makebmp(0, 5, 0, 1, 24, path.c_str()), 1);
+    ASSERT_EQ(kt_aviframe(first, frame.data()), 0);
+    ASSERT_EQ(kt_avidone(first), 0);
+    EXPECT_EQ(standin::avi_library_uses(), 0);
+    EXPECT_EQ(probe(path), "rawvideo,6,2,bgr24,5/1,2\n");
+
+    ASSERT_EQ(kt_aviopen(path.c_str(), play), 0);
+    EXPECT_EQ(kt_avimake(path.c_str(), second, 0, 8, 4, 8, 0, 10), -1);
+    EXPECT_EQ(kt_makebmp(0, 5, 0, 1, 24, path.c_str()), 1);
+    ASSERT_EQ(kt_aviopen(path.c_str(), other), 0);
+    EXPECT_EQ(kt_aviplay(other, 0, 1), 2);
+    kt_avidone(other);
+    EXPECT_EQ(kt_aviplay(play, 0, 1), 2);
+    kt_avidone(play);
+    EXPECT_EQ(probe(path), "rawvideo,6,2,bgr24,5/1,2\n");
+
+    ASSERT_EQ(kt_avimake(path.c_str(), second, 0, 8, 4, 8, 0, 10), 0);
+    ASSERT_EQ(kt_avidone(second), 0);
+    kt_vbclose();
+    kt_vbfree(-1);
+}
+
 TEST_F(AviRecord, FrameSizeCountsPaddedRows) {
     const std::string path = dir.file("w101.avi");
     int context[12];

@@ -248,6 +248,63 @@ TEST_F(FileAccessTest, StandInFileHandles) {
               INVALID_HANDLE_VALUE);
 }
 
+// Share modes between the opens of one file: a second open is refused with a sharing violation (32)
+// when it asks for an access the first does not share, or shares less than the first holds; a
+// refused open truncates nothing. Closing the first lets the second through.
+TEST_F(FileAccessTest, StandInShareModes) {
+    constexpr DWORD R = GENERIC_READ, W = GENERIC_WRITE, RW = R | W;
+    constexpr DWORD SR = FILE_SHARE_READ, SW = FILE_SHARE_WRITE, SRW = SR | SW;
+    struct Case {
+        DWORD access1, share1, access2, share2, disposition2;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {R, SR, R, SR, OPEN_EXISTING, true},           // two readers, as the image readers open
+        {R, SR, W, 0, CREATE_ALWAYS, false},           // a writer over a file being read
+        {R, SR, W, SR, OPEN_EXISTING, false},          // the reader does not share writing
+        {R, SRW, W, SR, OPEN_EXISTING, true},          // it does here, and the writer lets it read
+        {R, SRW, W, 0, OPEN_EXISTING, false},          // the writer would forbid the reader's reading
+        {W, 0, R, SR, OPEN_EXISTING, false},           // nothing shared by the first writer
+        {W, 0, W, 0, CREATE_ALWAYS, false},
+        {W, SR, R, SRW, OPEN_EXISTING, true},
+        {W, SR, R, SR, OPEN_EXISTING, false},          // the second must share the first's writing
+        {RW, SRW, RW, SRW, OPEN_EXISTING, true},
+        {RW, SRW, RW, SR, OPEN_EXISTING, false},
+        {0, 0, RW, SRW, OPEN_EXISTING, true},          // an open for neither reading nor writing
+        {RW, SRW, 0, 0, OPEN_EXISTING, true},          //   takes no part in sharing
+    };
+    const std::string name = dir.file("shared");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.access1) + "/" + std::to_string(c.share1) + " then " + std::to_string(c.access2) +
+                     "/" + std::to_string(c.share2));
+        ASSERT_TRUE(write_bytes(name, pattern(10)));
+        HANDLE first = CreateFileA(name.c_str(), c.access1, c.share1, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(first, INVALID_HANDLE_VALUE);
+        HANDLE second = CreateFileA(name.c_str(), c.access2, c.share2, nullptr, c.disposition2, 0, nullptr);
+        if (c.allowed) {
+            EXPECT_NE(second, INVALID_HANDLE_VALUE);
+            CloseHandle(second);
+        } else {
+            EXPECT_EQ(second, INVALID_HANDLE_VALUE);
+            EXPECT_EQ(GetLastError(), 32u);
+            EXPECT_EQ(read_bytes(name), pattern(10));
+        }
+        CloseHandle(first);
+        second = CreateFileA(name.c_str(), c.access2, c.share2, nullptr, c.disposition2, 0, nullptr);
+        EXPECT_NE(second, INVALID_HANDLE_VALUE);
+        CloseHandle(second);
+    }
+
+    // A file held open is not deleted; another file of the same name may be made once it is gone.
+    ASSERT_TRUE(write_bytes(name, pattern(10)));
+    HANDLE held = CreateFileA(name.c_str(), R, SRW, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(DeleteFileA(name.c_str()));
+    EXPECT_EQ(GetLastError(), 32u);
+    CloseHandle(held);
+    EXPECT_TRUE(DeleteFileA(name.c_str()));
+}
+
 // A DirectDraw surface that will not lock: the readers give 0 and the writers 1 before opening or
 // making any file, and neither the buffer nor the palette changes. The same calls with the lock
 // granted draw and write, so the files are sound and the refusal is the lock's.

@@ -3,6 +3,8 @@
 // the palette alone, and colour packets on direct-colour buffers.
 #include "flic_fixture.h"
 
+#include <files/flic.h>
+
 using namespace flicfx;
 
 namespace {
@@ -132,6 +134,73 @@ TEST_F(FlicPaletteTest, IgnoredColoursLeaveThePaletteAlone) {
         kt_vbfree(-1);
         kt_vbfin();
     }
+}
+
+// On 8-bit buffers a colour chunk that changes no colour (no packets, or the colours the palette
+// already holds) makes no new reduction: 65,535 empty chunks in one frame, as many as a frame can
+// have, cost none and leave the pixels and palette as they were. A changed colour, a change of flag
+// 8, or a frame whose colours were ignored (flag 16: indices untranslated) reduce again, with the
+// same result as a fresh reduction of the same colours.
+TEST_F(FlicPaletteTest, ColourChunksThatChangeNothingReduceNothing) {
+    const Palette pal = sample_palette();
+    Palette changed = pal;
+    changed[5] = {1, 254, 7};
+    const Indexed all = all_indices();
+    Animation a;
+    a.width = a.height = 16;
+    a.frames.push_back({0xF1FA, {whole_palette(false, pal), copy_chunk(all)}});
+    std::vector<Chunk> unchanged(65535 - 3, color_chunk(false, {}));
+    unchanged.push_back(color_chunk(true, {}));
+    unchanged.push_back(color_chunk(false, {{3, {pal.begin() + 3, pal.begin() + 9}}}));
+    unchanged.push_back(copy_chunk(all));
+    a.frames.push_back({0xF1FA, unchanged});
+    a.frames.push_back({0xF1FA, {color_chunk(false, {{5, {changed[5]}}}), copy_chunk(all)}});
+    a.frames.push_back({0xF1FA, {color_chunk(false, {}), copy_chunk(all)}});
+    const std::string path = write_temp("unchanged.flc", encode(a));
+
+    // What a reduction of the same colours gives in one frame of their own.
+    open({8, false}, 16, 16);
+    play_frame({whole_palette(false, pal), copy_chunk(all)}, 0);
+    const std::vector<uint8_t> first_indices = indices();
+    const Palette first_loaded = library_palette();
+    play_frame({whole_palette(false, changed), copy_chunk(all)}, 0);
+    const std::vector<uint8_t> changed_indices = indices();
+    const Palette changed_loaded = library_palette();
+    Palette own_loaded = changed_loaded;
+    std::copy(changed.begin() + 10, changed.begin() + 246, own_loaded.begin() + 10);
+
+    unsigned char context[16];
+    ASSERT_EQ(kt_flicopen(path.c_str(), context), 0);
+    struct Step {
+        int frame, flags;  // frame 1 to 4, as kt_flicskip reaches it
+        uint32_t reductions;
+        const std::vector<uint8_t>* pixels;
+        const Palette* palette;
+    };
+    const std::vector<uint8_t> identity = all.px;
+    const Step steps[] = {
+        {1, 0, 1, &first_indices, &first_loaded},      // the whole palette
+        {2, 0, 0, &first_indices, &first_loaded},      // 65,535 chunks that change nothing
+        {3, 0, 1, &changed_indices, &changed_loaded},  // one colour changed
+        {4, 0, 0, &changed_indices, &changed_loaded},
+        {4, 16, 0, &identity, &changed_loaded},        // colours ignored
+        {4, 0, 1, &changed_indices, &changed_loaded},  // the translation back after the ignored colours
+        {4, 8, 1, &identity, &own_loaded},             // the animation's own entries
+        {4, 0, 1, &changed_indices, &changed_loaded},
+        {4, 0, 0, &changed_indices, &changed_loaded},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE("frame " + std::to_string(s.frame) + " flags " + std::to_string(s.flags));
+        ASSERT_EQ(kt_flicskip(context, -1), 0);
+        ASSERT_EQ(kt_flicskip(context, s.frame - 1), s.frame - 1);
+        fill(0);
+        const uint32_t before = kt::flic::reductions;
+        ASSERT_EQ(kt_flicplay(context, 1, 1 | s.flags), 1);
+        EXPECT_EQ(kt::flic::reductions - before, s.reductions);
+        EXPECT_EQ(indices(), *s.pixels);
+        EXPECT_EQ(library_palette(), *s.palette);
+    }
+    kt_flicdone(context);
 }
 
 // Direct colour: each packet reaches the palette at its index; the index wraps at 256, colours a

@@ -17,7 +17,7 @@ constexpr int kKeepPalette = 1, kAtPosition = 2, kMemory = 4, kNoReduction = 8;
 
 struct ToolCase {
     const char* name;
-    const char* source;   // "many" (150 colours), "twelve" or "two"
+    const char* source;   // "many" (150 colours), "twelve", "four" or "two"
     const char* program;  // what must be installed: "convert", "pil" or "ppmtopcx"
     const char* make;     // shell command; IN is the source PPM, OUT the PCX file
     const char* decoder;  // the tool whose decoding is the reference
@@ -39,6 +39,7 @@ const ToolCase kToolCases[] = {
     {"netpbm_eight_bit", "many", "ppmtopcx", "ppmtopcx -8bit IN > OUT 2>/dev/null", "netpbm", false},
     {"netpbm_24_bit", "many", "ppmtopcx", "ppmtopcx -24bit IN > OUT 2>/dev/null", "netpbm", true},
     {"netpbm_two_colour", "two", "ppmtopcx", "ppmtopcx IN > OUT 2>/dev/null", "netpbm", false},
+    {"netpbm_four_colour", "four", "ppmtopcx", "ppmtopcx IN > OUT 2>/dev/null", "netpbm", false},
 };
 
 std::string replace_all(std::string s, const std::string& from, const std::string& to) {
@@ -51,6 +52,7 @@ std::string replace_all(std::string s, const std::string& from, const std::strin
 RgbImage source_image(const std::string& kind) {
     if (kind == "two") return two_colour_image(45, 19);
     if (kind == "twelve") return pattern_image(37, 23, 12);
+    if (kind == "four") return pattern_image(45, 19, 4);
     return pattern_image(97, 61, 150);
 }
 
@@ -188,8 +190,8 @@ TEST_P(PcxRead, EightBitPaletteFlags) {
 
 // Files without a usable trailer take the 16 header colours: at 10 to 25 on 8-bit buffers and 0
 // to 15 on direct colour. That covers version 3, version 5 without a trailer, 16- and 2-colour
-// files, and a 16-colour file whose byte at the trailer's place happens to be 12. On 8 bits
-// 16-colour values become 10 to 25 and 2-colour bits 10 and 11.
+// files, and a 16-, 4- or 2-colour file whose byte at the trailer's place happens to be 12. On 8
+// bits 16-colour values become 10 to 25, 4-colour values 10 to 13 and 2-colour bits 10 and 11.
 TEST_P(PcxRead, HeaderPaletteWhereThereIsNoTrailer) {
     Bytes header_colours(48);
     for (int i = 0; i < 48; ++i) header_colours[size_t(i)] = static_cast<unsigned char>(i * 5 + 1);
@@ -203,6 +205,7 @@ TEST_P(PcxRead, HeaderPaletteWhereThereIsNoTrailer) {
         {"version 3 with a trailer", 3, 8, 1, true, 0x35},
         {"version 5 without a trailer", 5, 8, 1, false, 0x35},
         {"16 colours with a 12 at the trailer's place", 5, 1, 4, true, 10 + 0b0000},
+        {"4 colours with a 12 at the trailer's place", 5, 1, 2, true, 10 + 0b00},
         {"2 colours with a 12 at the trailer's place", 5, 1, 1, true, 10 + 0},
     };
     for (const Case& c : cases) {
@@ -247,6 +250,41 @@ TEST_P(PcxRead, SixteenColoursFromAllFourPlanes) {
             EXPECT_EQ(shown.at(x, 0), pixel_of(value * 15 + 1, value * 15 + 6, value * 15 + 11)) << x;
         }
     }
+}
+
+// 4-colour files as ppmtopcx writes them by default, 2 planes of 1 bit: plane 0 is the low bit of
+// the header palette index. A row of black, red, green and blue comes out in those colours at every
+// depth, at 10 to 13 on 8 bits as the 16-colour files are placed.
+TEST_P(PcxRead, FourColoursFromTwoPlanes) {
+    REQUIRE_PROGRAM("ppmtopcx");
+    const unsigned char colours[4][3] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    RgbImage source{11, 3, Bytes(11 * 3 * 3)};
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 11; ++x) {
+            const unsigned char* c = colours[(x + y) % 4];
+            std::copy(c, c + 3, &source.rgb[(size_t(y) * 11 + x) * 3]);
+        }
+    const std::string ppm = put_file("four.ppm", as_ppm(source));
+    const std::string file = dir.file("four.pcx");
+    ASSERT_EQ(files_test::run_command("ppmtopcx " + quoted(ppm) + " > " + quoted(file) + " 2>/dev/null").status, 0);
+    const Bytes bytes = files_test::read_bytes(file);
+    ASSERT_GE(bytes.size(), 128u);
+    EXPECT_EQ(bytes[1], 5);   // version
+    EXPECT_EQ(bytes[3], 1);   // bits per pixel
+    EXPECT_EQ(bytes[65], 2);  // planes
+
+    reopen(11, 3);
+    ASSERT_EQ(kt_showpcx(file.c_str(), 0), 0);
+    expect_shows(source);
+    if (eight_bit()) {
+        const Picture shown = read();
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 11; ++x) {
+                EXPECT_GE(shown.at(x, y), 10u);
+                EXPECT_LE(shown.at(x, y), 13u);
+            }
+    }
+    EXPECT_EQ(kt_pcxpal(file.c_str(), nullptr), 16);
 }
 
 // The image's corner at (Xmin, Ymin), or with flag 2 at the graphics position; whatever falls

@@ -215,16 +215,16 @@ TEST_P(BufferCopy, VbtcopySkipsTheColourKey) {
     EXPECT_EQ(standin::call_count("IDirectDrawSurface::BltFast"), 0);
 }
 
-// Zero pixels are skipped (at 32 bits a pixel whose low 24 bits are zero), by memory and by a blit
-// with a source colour key of 0, which is removed again afterwards.
+// Zero pixels are skipped (at 32 bits a pixel whose low 24 bits are zero, whatever its top byte),
+// by memory and by a blit with a source colour key of 0, which is removed again afterwards.
 TEST_P(BufferCopy, VbtzcopySkipsZeroPixels) {
     const int source = make(24, 16), dest = make(24, 16);
     Picture from = pattern(24, 16, 8);
+    if (bytes() == 4)
+        for (auto& v : from.pixels) v &= 0x00FFFFFF;  // a blit copies the top byte that memory clears
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 24; ++x)
-            if ((x + 2 * y) % 3 == 0) from.at(x, y) = 0;
-    if (bytes() == 4)
-        for (auto& v : from.pixels) v &= 0x00FFFFFF;  // a blit keys the whole pixel
+            if ((x + 2 * y) % 3 == 0) from.at(x, y) = bytes() == 4 && x % 2 ? 0xFF000000 : 0;
     put(source, from);
     const Picture to = pattern(24, 16, 9);
     const Rect r{1, 20, 2, 13};
@@ -301,6 +301,48 @@ TEST_P(BufferCopy, VbtccopySkipsTransparentColours) {
     EXPECT_PICTURE(get(dest), placed(to, from, {0, 23, 0, 15}, 0, 15, transparent));
     EXPECT_NE(get(dest).at(1, 3), to.at(1, 3));  // index 5's colour is copied
     EXPECT_EQ(get(dest).at(2, 3), to.at(2, 3));  // index 7's colour is not
+}
+
+// Few and many transparent indices, colours shared by transparent and opaque indices in both
+// orders, and pixels of no index's colour, against the first-index rule applied pixel by pixel.
+TEST_P(BufferCopy, VbtccopyWithFewOrManyTransparentAndSharedColours) {
+    const int source = make(44, 9), dest = make(44, 9);
+    uint32_t state = 77;
+    auto next = [&] { return (state = state * 1664525u + 1013904223u) >> 8; };
+    if (bytes() > 1)
+        for (int i = 0; i < 256; ++i) {
+            const int shared = i >= 128 ? int(next() % 128) : i;  // upper indices repeat lower colours
+            const uint32_t rgb = shared * 0x10307u + 0x203040u;
+            kt_setrgb(i, int(rgb >> 16 & 0xFF), int(rgb >> 8 & 0xFF), int(rgb & 0xFF));
+        }
+    Picture from(44, 9);
+    for (uint32_t& v : from.pixels) {
+        const uint32_t r = next();
+        v = bytes() == 1 || r % 4 == 0 ? r & mask() : palette_pixel(uint8_t(r >> 4));
+        if (bytes() == 4 && r % 7 == 0) v |= 0x3C000000;  // the top byte does not count
+    }
+    put(source, from);
+    const Picture to = pattern(44, 9, 31);
+    // Three, a dozen, and most of the indices transparent.
+    bool (*const flags[])(int) = {[](int i) { return i % 90 == 3; }, [](int i) { return i % 21 == 2; },
+                                  [](int i) { return i % 3 != 1; }};
+    for (auto flag : flags) {
+        bool flagged[256] = {};
+        for (int i = 0; i < 256; ++i) kt_tcdefine(i, (flagged[i] = flag(i)) ? 1 : 0);
+        auto transparent = [&](uint32_t v) {
+            if (bytes() == 1) return flagged[v];
+            for (int i = 0; i < 256; ++i)
+                if (palette_pixel(uint8_t(i)) == v) return flagged[i];
+            return false;
+        };
+        put(dest, to);
+        kt_vbtccopy(0, 43, 0, 8, 0, 8, source, dest);
+        const Picture want = placed(to, from, {0, 43, 0, 8}, 0, 8, transparent);
+        EXPECT_PICTURE(get(dest), want);
+        int skipped = 0;
+        for (size_t i = 0; i < want.pixels.size(); ++i) skipped += want.pixels[i] == to.pixels[i];
+        EXPECT_GT(skipped, 0);
+    }
 }
 
 // Rows are stepped by each buffer's own pitch, as its lock gives it: in the DirectX variant the

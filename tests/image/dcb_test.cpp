@@ -81,12 +81,13 @@ protected:
         return b;
     }
 
-    Picture expected(Picture picture, const std::vector<unsigned char>& bitmap, int x, int y, const Form& form) const {
-        for (int i = 0; i < kH; ++i) {
-            for (int j = 0; j < kW; ++j) {
-                const int64_t bx = int64_t{x} + (form.mirrored ? kW - 1 - j : j), by = int64_t{y} - i;
+    Picture expected(Picture picture, const std::vector<unsigned char>& bitmap, int x, int y, const Form& form,
+                     int w = kW, int h = kH) const {
+        for (int i = 0; i < h; ++i) {
+            for (int j = 0; j < w; ++j) {
+                const int64_t bx = int64_t{x} + (form.mirrored ? w - 1 - j : j), by = int64_t{y} - i;
                 if (form.clipped && (bx < kClipMinX || bx > kClipMaxX || by < kClipMinY || by > kClipMaxY)) continue;
-                const uint32_t v = pixel(bitmap, i * kW + j);
+                const uint32_t v = pixel(bitmap, i * w + j);
                 if (form.transparent && v == 0) continue;
                 picture.set(bx, by, v);
             }
@@ -107,6 +108,30 @@ TEST_P(DirectColorBitmaps, EveryFormDrawsWhereItsPixelsBelong) {
             EXPECT_EQ(form.transfer(bitmap.data(), kW, kH), 0);
             EXPECT_PICTURE(read(), expected(background, bitmap, at.x, at.y, form));
             expect_position(at.x, at.y);
+        }
+    }
+}
+
+// Rows many pixels long and rows of one or two, whole and cut by the buffer's edges, each form
+// reading its bitmap exactly to the last byte of the last row.
+TEST_P(DirectColorBitmaps, LongAndShortRowsInEveryForm) {
+    if (bytes() == 1) GTEST_SKIP() << "8-bit buffers have no direct-colour form";
+    kt_vbclose();
+    kt_vbfree(-1);
+    open_buffer(GetParam(), 70, 16);
+    kt_setclip(kClipMinX, kClipMaxX, kClipMinY, kClipMaxY);
+    for (int w : {61, 1, 2}) {
+        const std::vector<unsigned char> bitmap = make_bitmap(w, 3);
+        for (const Form& form : kForms) {
+            for (auto [x, y] : {std::pair{0, 15}, {5, 4}, {-7, 2}, {20, 15}, {69, 8}}) {
+                SCOPED_TRACE(std::string(form.name) + " width " + std::to_string(w) + " at " + std::to_string(x) +
+                             "," + std::to_string(y));
+                const Picture background = patterned();
+                write(background);
+                kt_move(x, y);
+                form.transfer(bitmap.data(), w, 3);
+                EXPECT_PICTURE(read(), expected(background, bitmap, x, y, form, w, 3));
+            }
         }
     }
 }

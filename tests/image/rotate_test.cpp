@@ -125,26 +125,40 @@ TEST_F(Rotation, EighthTurnGrowsAndLeavesCornersZero) {
 
 // At any angle each destination pixel is the source pixel under its centre, the start point and
 // the steps taken from the 16.16 cosine and sine; here the position is multiplied out, not stepped.
+// Every pixel size, sizes odd and even, thin and square, and angles all round the turn (where the
+// picture's edges cross rows at every slope).
 TEST_F(Rotation, ArbitraryAnglesSampleNearestSourcePixel) {
-    const int w = 7, h = 5;
-    const Bytes source = pattern(w, h, 1);
-    for (const int angle : {1, 300, 450, 1234, -777, 3599}) {
-        SCOPED_TRACE(angle);
-        const Rotated out = rotate(source, w, h, angle, 1);
-        int32_t c, s;
-        kt::fixsincos(-angle, &c, &s);
-        auto fixmul = [](int64_t a, int64_t b) { return (a * b + 0x8000) >> 16; };
-        const int64_t A = (out.width - 1) * int64_t{0x8000}, B = (out.height - 1) * int64_t{0x8000};
-        const int64_t u0 = w * 0x8000 - fixmul(A, c) + fixmul(B, s);
-        const int64_t v0 = h * 0x8000 - fixmul(A, s) - fixmul(B, c);
-        for (int y = 0; y < out.height; ++y)
-            for (int x = 0; x < out.width; ++x) {
-                const int64_t col = (u0 + x * int64_t{c} - y * int64_t{s}) >> 16;
-                const int64_t row = (v0 + x * int64_t{s} + y * int64_t{c}) >> 16;
-                const int expected = col >= 0 && col < w && row >= 0 && row < h ? source[row * w + col] : 0;
-                ASSERT_EQ(out.pixels[static_cast<size_t>(y) * out.width + x], expected) << x << "," << y;
+    struct Form {
+        int depth, bytes;  // depth 0: kt_rotate
+    };
+    std::vector<int> angles = {1, 300, 450, 1234, -777, 3599, 899, 901, 1799, 2701};
+    for (int angle = -3600; angle <= 3600; angle += 37) angles.push_back(angle);
+    for (const Form form : {Form{0, 1}, Form{16, 2}, Form{24, 3}, Form{32, 3}})
+        for (const auto& [w, h] : {std::pair{7, 5}, std::pair{16, 9}, std::pair{1, 6}, std::pair{20, 1}})
+            for (const int angle : angles) {
+                SCOPED_TRACE(::testing::Message() << "depth " << form.depth << " size " << w << "x" << h << " angle "
+                                                  << angle);
+                kt::graphics.depth = form.depth;
+                const Bytes source = pattern(w, h, form.bytes);
+                const Rotated out = rotate(source, w, h, angle, form.bytes);
+                int32_t c, s;
+                kt::fixsincos(-(angle % 3600), &c, &s);
+                auto fixmul = [](int64_t a, int64_t b) { return (a * b + 0x8000) >> 16; };
+                const int64_t A = (out.width - 1) * int64_t{0x8000}, B = (out.height - 1) * int64_t{0x8000};
+                const int64_t u0 = w * 0x8000 - fixmul(A, c) + fixmul(B, s);
+                const int64_t v0 = h * 0x8000 - fixmul(A, s) - fixmul(B, c);
+                Bytes expected;
+                for (int y = 0; y < out.height; ++y)
+                    for (int x = 0; x < out.width; ++x) {
+                        const int64_t col = (u0 + x * int64_t{c} - y * int64_t{s}) >> 16;
+                        const int64_t row = (v0 + x * int64_t{s} + y * int64_t{c}) >> 16;
+                        for (int b = 0; b < form.bytes; ++b)
+                            expected.push_back(col >= 0 && col < w && row >= 0 && row < h
+                                                   ? source[(row * w + col) * form.bytes + b]
+                                                   : 0);
+                    }
+                ASSERT_EQ(out.pixels, expected);
             }
-    }
 }
 
 // Widths past 32767 overflow 16.16 in 32 bits; sizes and pixels stay right.

@@ -93,13 +93,16 @@ TEST_F(Transform, ScalingPicksPixelsAlongEachAxis) {
         }
 }
 
-// Both axes at once, shrinking one while enlarging the other, in every pixel size.
+// Both axes at once, shrinking or enlarging each, halving, by odd ratios, by runs of kept pixels and
+// with one axis unchanged, in every pixel size.
 TEST_F(Transform, ScalingMapsWholeImages) {
     struct Case {
         int w, h, nw, nh;
     };
     for (const Form& f : kForms)
-        for (const Case c : {Case{6, 4, 3, 9}, Case{4, 9, 11, 2}, Case{5, 5, 5, 5}, Case{8, 3, 1, 1}}) {
+        for (const Case c : {Case{6, 4, 3, 9}, Case{4, 9, 11, 2}, Case{5, 5, 5, 5}, Case{8, 3, 1, 1},
+                             Case{40, 40, 20, 20}, Case{37, 29, 13, 11}, Case{31, 17, 24, 16}, Case{9, 7, 9, 3},
+                             Case{3, 8, 3, 8}, Case{12, 5, 29, 5}}) {
             SCOPED_TRACE(::testing::Message() << "depth " << f.depth << " " << c.w << "x" << c.h << " -> " << c.nw
                                               << "x" << c.nh);
             const Bytes source = pattern(c.w, c.h, f.bytes);

@@ -183,6 +183,9 @@ TEST_F(AviFile, WritesFilesOthersRead) {
     EXPECT_EQ(output_of("ffprobe -v error -count_frames -show_entries stream=codec_name,width,height,pix_fmt,"
                         "r_frame_rate,nb_read_frames -of csv=p=0 " + out),
               "rawvideo,13,5,bgr24,15/1,3\n");
+    // Read from the headers alone, without counting the samples.
+    EXPECT_EQ(output_of("ffprobe -v error -show_entries stream=nb_frames,duration -of default=nw=1 " + out),
+              "duration=0.200000\nnb_frames=3\n");
     expect_frames(out);
 }
 
@@ -209,5 +212,45 @@ TEST_F(AviFile, SaveOptionsGivesTheScriptedAnswer) {
     EXPECT_EQ(AVISaveOptionsFree(1, &chosen), 0);
     EXPECT_EQ(standin::save_options_outstanding(), 0);
     AVIStreamRelease(stream);
+    AVIFileRelease(file);
+}
+
+// Files are opened with OpenFile's share modes: a file created exclusively (0x1011) is not opened
+// again, for writing or reading, until its last handle goes; a stream opened deny-write keeps
+// writers out, the AVI library's and CreateFileA's alike, and lets readers in. A refused open
+// leaves the file as it was.
+TEST_F(AviFile, OpensHonourShareModes) {
+    constexpr UINT kCreateExclusive = OF_WRITE | OF_SHARE_EXCLUSIVE | OF_CREATE;
+    const std::string out = dir + "/held.avi";
+    PAVIFILE file = nullptr, again = nullptr;
+    ASSERT_EQ(AVIFileOpenA(&file, out.c_str(), kCreateExclusive, nullptr), 0);
+    EXPECT_EQ(AVIFileOpenA(&again, out.c_str(), kCreateExclusive, nullptr), AVIERR_FILEOPEN);
+    EXPECT_EQ(again, nullptr);
+    EXPECT_EQ(AVIFileOpenA(&again, out.c_str(), OF_WRITE | OF_CREATE, nullptr), AVIERR_FILEOPEN);
+    PAVISTREAM reader = nullptr;
+    EXPECT_EQ(AVIStreamOpenFromFileA(&reader, out.c_str(), streamtypeVIDEO, 0, OF_SHARE_DENY_WRITE, nullptr),
+              AVIERR_FILEOPEN);
+    EXPECT_EQ(CreateFileA(out.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                          nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), 32u);
+    AVIFileRelease(file);
+    ASSERT_EQ(AVIFileOpenA(&file, out.c_str(), kCreateExclusive, nullptr), 0);
+    AVIFileRelease(file);
+
+    const Bytes before = read_bytes(video);
+    PAVISTREAM stream = nullptr;
+    ASSERT_EQ(AVIStreamOpenFromFileA(&stream, video.c_str(), streamtypeVIDEO, 0, OF_SHARE_DENY_WRITE, nullptr), 0);
+    EXPECT_EQ(AVIFileOpenA(&file, video.c_str(), kCreateExclusive, nullptr), AVIERR_FILEOPEN);
+    EXPECT_EQ(CreateFileA(video.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(read_bytes(video), before);
+    HANDLE reading = CreateFileA(video.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(reading, INVALID_HANDLE_VALUE);
+    CloseHandle(reading);
+    ASSERT_EQ(AVIStreamOpenFromFileA(&reader, video.c_str(), streamtypeVIDEO, 0, OF_SHARE_DENY_WRITE, nullptr), 0);
+    AVIStreamRelease(reader);
+    AVIStreamRelease(stream);
+    ASSERT_EQ(AVIFileOpenA(&file, video.c_str(), kCreateExclusive, nullptr), 0);
     AVIFileRelease(file);
 }

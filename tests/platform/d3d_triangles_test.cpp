@@ -23,7 +23,7 @@ protected:
         ASSERT_EQ(DirectDrawCreateEx(nullptr, &object, IID_IDirectDraw7, nullptr), DD_OK);
         ddraw = static_cast<IDirectDraw7*>(object);
         DDSURFACEDESC2 d{};
-        d.dwSize = 124;
+        d.dwSize = sizeof d;
         d.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
         d.dwWidth = kSize;
         d.dwHeight = kSize;
@@ -43,7 +43,7 @@ protected:
 
     std::vector<uint32_t> pixels() {
         DDSURFACEDESC2 d{};
-        d.dwSize = 124;
+        d.dwSize = sizeof d;
         std::vector<uint32_t> out;
         if (target->Lock(nullptr, &d, DDLOCK_WAIT, nullptr) != DD_OK) return out;
         for (DWORD y = 0; y < d.dwHeight; ++y)
@@ -58,7 +58,7 @@ protected:
 
     void erase() {
         DDBLTFX fx{};
-        fx.dwSize = 100;
+        fx.dwSize = sizeof fx;
         ASSERT_EQ(target->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx), DD_OK);
     }
 

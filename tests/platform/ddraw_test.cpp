@@ -35,7 +35,7 @@ protected:
     // A 32-bit off-screen surface.
     IDirectDrawSurface7* offscreen(int width, int height) {
         DDSURFACEDESC2 d{};
-        d.dwSize = 124;
+        d.dwSize = sizeof d;
         d.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
         d.dwWidth = static_cast<DWORD>(width);
         d.dwHeight = static_cast<DWORD>(height);
@@ -54,7 +54,7 @@ protected:
     // Every pixel of a surface, row by row, read through Lock.
     static std::vector<uint32_t> read(IDirectDrawSurface7* s) {
         DDSURFACEDESC2 d{};
-        d.dwSize = 124;
+        d.dwSize = sizeof d;
         std::vector<uint32_t> out;
         if (s->Lock(nullptr, &d, DDLOCK_WAIT, nullptr) != DD_OK) return out;
         for (DWORD y = 0; y < d.dwHeight; ++y)
@@ -69,7 +69,7 @@ protected:
 
     static void fill(IDirectDrawSurface7* s, uint32_t value, RECT* rect = nullptr) {
         DDBLTFX fx{};
-        fx.dwSize = 100;
+        fx.dwSize = sizeof fx;
         fx.dwFillColor = value;
         ASSERT_EQ(s->Blt(rect, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx), DD_OK);
     }
@@ -81,7 +81,7 @@ protected:
 TEST_F(DirectDrawStandIn, SurfacesHaveRealMemoryWithPaddedRows) {
     IDirectDrawSurface7* s = offscreen(5, 3);
     DDSURFACEDESC2 d{};
-    d.dwSize = 124;
+    d.dwSize = sizeof d;
     ASSERT_EQ(s->Lock(nullptr, &d, DDLOCK_WAIT, nullptr), DD_OK);
     EXPECT_GT(d.lPitch, 5 * 4);
     EXPECT_EQ(d.dwWidth, 5u);
@@ -98,7 +98,7 @@ TEST_F(DirectDrawStandIn, BltStretchesFillsAndRefusesRectanglesOutside) {
     RECT px[4] = {{0, 0, 1, 1}, {1, 0, 2, 1}, {0, 1, 1, 2}, {1, 1, 2, 2}};
     for (int i = 0; i < 4; ++i) fill(src, 0x10 * (i + 1), &px[i]);
     DDBLTFX fx{};
-    fx.dwSize = 100;
+    fx.dwSize = sizeof fx;
     fx.dwROP = SRCCOPY;
     ASSERT_EQ(dst->Blt(nullptr, src, nullptr, DDBLT_ROP | DDBLT_WAIT, &fx), DD_OK);
     const std::vector<uint32_t> doubled = {0x10, 0x10, 0x20, 0x20, 0x10, 0x10, 0x20, 0x20,
@@ -127,7 +127,7 @@ TEST_F(DirectDrawStandIn, ClippedBltTakesAnyDestinationRectangle) {
     ASSERT_EQ(clipper->SetHWnd(0, window), DD_OK);
     ASSERT_EQ(dst->SetClipper(clipper), DD_OK);
     DDBLTFX fx{};
-    fx.dwSize = 100;
+    fx.dwSize = sizeof fx;
     fx.dwROP = SRCCOPY;
     RECT huge{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};  // the visible 4 by 4 lie past its middle
     ASSERT_EQ(dst->Blt(&huge, src, nullptr, DDBLT_ROP | DDBLT_WAIT, &fx), DD_OK);
@@ -154,10 +154,60 @@ TEST_F(DirectDrawStandIn, BltFastSkipsTheSourceColourKey) {
     dst->Release();
 }
 
+// A colour key matches on the pixel format's colour bits alone: the top byte of a 32-bit pixel
+// with 8-bit channels is not part of its colour, whatever it holds in the pixel or in the key.
+TEST_F(DirectDrawStandIn, ColourKeysCompareOnlyTheColourBits) {
+    IDirectDrawSurface7* src = offscreen(4, 1);
+    IDirectDrawSurface7* dst = offscreen(4, 1);
+    const uint32_t pixels[4] = {0xFF000000, 0x00000000, 0x80000001, 0x00010000};
+    for (LONG x = 0; x < 4; ++x) {
+        RECT r{x, 0, x + 1, 1};
+        fill(src, pixels[x], &r);
+    }
+    ASSERT_EQ(read(src), std::vector<uint32_t>(pixels, pixels + 4));
+    DDBLTFX fx{};
+    fx.dwSize = sizeof fx;
+    fx.dwROP = SRCCOPY;
+    for (uint32_t key : {0x00000000u, 0xFF000000u}) {
+        SCOPED_TRACE(key);
+        DDCOLORKEY k{key, key};
+        ASSERT_EQ(src->SetColorKey(DDCKEY_SRCBLT, &k), DD_OK);
+        const std::vector<uint32_t> expected = {0x777777, 0x777777, 0x80000001, 0x00010000};
+        fill(dst, 0x777777);
+        ASSERT_EQ(dst->BltFast(0, 0, src, nullptr, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT), DD_OK);
+        EXPECT_EQ(read(dst), expected);
+        fill(dst, 0x777777);
+        ASSERT_EQ(dst->Blt(nullptr, src, nullptr, DDBLT_KEYSRC | DDBLT_ROP | DDBLT_WAIT, &fx), DD_OK);
+        EXPECT_EQ(read(dst), expected);
+    }
+    src->Release();
+    dst->Release();
+}
+
+// DirectDraw has no surface format for a display of fewer than 8 bits: its primary surface is
+// refused there, and can be made again once the display has 8 bits or more.
+TEST_F(DirectDrawStandIn, NoPrimarySurfaceOnADisplayOfFewerThan8Bits) {
+    ASSERT_EQ(ddraw->SetCooperativeLevel(window, DDSCL_NORMAL), DD_OK);
+    DDSURFACEDESC2 d{};
+    d.dwSize = sizeof d;
+    d.dwFlags = DDSD_CAPS;
+    d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+    for (int bits : {4, 1}) {
+        standin::set_display(640, 480, bits);
+        IDirectDrawSurface7* primary = nullptr;
+        EXPECT_EQ(ddraw->CreateSurface(&d, &primary, nullptr), DDERR_UNSUPPORTEDMODE) << bits;
+        EXPECT_EQ(primary, nullptr);
+    }
+    standin::set_display(640, 480, 8);
+    IDirectDrawSurface7* primary = nullptr;
+    ASSERT_EQ(ddraw->CreateSurface(&d, &primary, nullptr), DD_OK);
+    primary->Release();
+}
+
 TEST_F(DirectDrawStandIn, WindowedPrimaryIsTheScreenClippedToTheWindow) {
     ASSERT_EQ(ddraw->SetCooperativeLevel(window, DDSCL_NORMAL), DD_OK);
     DDSURFACEDESC2 d{};
-    d.dwSize = 124;
+    d.dwSize = sizeof d;
     d.dwFlags = DDSD_CAPS;
     d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
     IDirectDrawSurface7* primary = nullptr;
@@ -188,7 +238,7 @@ TEST_F(DirectDrawStandIn, FlipShowsTheBackBufferAndGdiGetsItsSurfaceBack) {
     ASSERT_EQ(ddraw->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
     ASSERT_EQ(ddraw->SetDisplayMode(640, 480, 32, 0, 0), DD_OK);
     DDSURFACEDESC2 d{};
-    d.dwSize = 124;
+    d.dwSize = sizeof d;
     d.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
     d.dwBackBufferCount = 1;
     d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
@@ -223,7 +273,7 @@ TEST_F(DirectDrawStandIn, DeviceContextHoldsTheSurface) {
     ASSERT_EQ(s->GetDC(&dc), DD_OK);
     ASSERT_NE(dc, nullptr);
     DDSURFACEDESC2 d{};
-    d.dwSize = 124;
+    d.dwSize = sizeof d;
     EXPECT_EQ(s->Lock(nullptr, &d, DDLOCK_WAIT, nullptr), DDERR_SURFACEBUSY);
     EXPECT_EQ(other->ReleaseDC(dc), DDERR_NODC);  // not the surface that gave it
     EXPECT_EQ(s->ReleaseDC(dc), DD_OK);
@@ -235,7 +285,7 @@ TEST_F(DirectDrawStandIn, DeviceContextHoldsTheSurface) {
 
 TEST_F(DirectDrawStandIn, SoftwareDeviceDrawsLinesInsideTheViewport) {
     DDSURFACEDESC2 d{};
-    d.dwSize = 124;
+    d.dwSize = sizeof d;
     d.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
     d.dwWidth = 8;
     d.dwHeight = 8;

@@ -1,6 +1,7 @@
-// Compiled by the 32-bit Windows cross-compiler only (never built for this host): the stand-in's
-// DirectDraw and Direct3D declarations must carry the constant values, the interface identifiers
-// and, on 32-bit Windows, the structure layouts of the compiler's own headers. The stand-in's
+// Compiled by the 32- and 64-bit Windows cross-compilers only (never built for this host): the
+// stand-in's DirectDraw and Direct3D declarations must carry the constant values, the interface
+// identifiers and the structure layouts of the compiler's own headers, so that a structure's size
+// on this host is its size on 64-bit Windows. The stand-in's
 // headers are read first, inside a namespace, over the compiler's <windows.h>; their values are
 // kept before the compiler's <ddraw.h> and <d3d.h> turn the same names into macros.
 #include <windows.h>
@@ -45,6 +46,7 @@ namespace mine {
     X(DDERR_NODC) \
     X(DDERR_WRONGMODE) \
     X(DDERR_NOTPALETTIZED) \
+    X(DDERR_UNSUPPORTEDMODE) \
     X(DDERR_DCALREADYCREATED) \
     X(DDSD_CAPS) \
     X(DDSD_HEIGHT) \
@@ -178,8 +180,13 @@ KT_SAME_SIZE(D3DVIEWPORT7)
 KT_SAME_SIZE(D3DPRIMCAPS)
 KT_SAME_SIZE(D3DDEVICEDESC)
 KT_SAME_SIZE(D3DDEVICEDESC7)
+#ifdef _WIN64
+static_assert(sizeof(mine::DDSURFACEDESC) == 120 && sizeof(mine::DDSURFACEDESC2) == 136);
+static_assert(sizeof(mine::DDBLTFX) == 128 && sizeof(mine::D3DVIEWPORT2) == 44 && sizeof(mine::DDPIXELFORMAT) == 32);
+#else
 static_assert(sizeof(mine::DDSURFACEDESC) == 108 && sizeof(mine::DDSURFACEDESC2) == 124);
 static_assert(sizeof(mine::DDBLTFX) == 100 && sizeof(mine::D3DVIEWPORT2) == 44 && sizeof(mine::DDPIXELFORMAT) == 32);
+#endif
 
 KT_SAME_OFFSET(DDPIXELFORMAT, dwFlags)
 KT_SAME_OFFSET(DDPIXELFORMAT, dwRGBBitCount)

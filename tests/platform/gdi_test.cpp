@@ -9,22 +9,79 @@ protected:
     void SetUp() override { standin::reset(); }
 };
 
+// A 16-colour display is planar, as the VGA's driver describes it: 4 planes of 1 bit. Only the
+// 8-bit display has a system palette to realize palettes in; those below it have fixed colours.
 TEST_F(Gdi, DeviceCapsDescribeTheDisplay) {
     HDC screen = GetDC(nullptr);
     struct Case {
         int bits;
+        int bitspixel, planes;
+        int numcolors;
         int rastercaps;
         int sizepalette;
-    } cases[] = {{8, RC_PALETTE, 256}, {15, 0, 0}, {16, 0, 0}, {24, 0, 0}, {32, 0, 0}};
+    } cases[] = {{1, 1, 1, 2, 0, 0},     {4, 1, 4, 16, 0, 0},    {8, 8, 1, 20, RC_PALETTE, 256}, {15, 15, 1, -1, 0, 0},
+                 {16, 16, 1, -1, 0, 0}, {24, 24, 1, -1, 0, 0}, {32, 32, 1, -1, 0, 0}};
     for (const auto& c : cases) {
-        standin::set_display(800, 600, c.bits);
-        EXPECT_EQ(GetDeviceCaps(screen, BITSPIXEL), c.bits);
-        EXPECT_EQ(GetDeviceCaps(screen, PLANES), 1);
+        SCOPED_TRACE(c.bits);
+        EXPECT_TRUE(standin::set_display(800, 600, c.bits));
+        EXPECT_EQ(standin::display_bits(), c.bits);
+        EXPECT_EQ(GetDeviceCaps(screen, BITSPIXEL), c.bitspixel);
+        EXPECT_EQ(GetDeviceCaps(screen, PLANES), c.planes);
+        EXPECT_EQ(GetDeviceCaps(screen, NUMCOLORS), c.numcolors);
         EXPECT_EQ(GetDeviceCaps(screen, RASTERCAPS), c.rastercaps);
         EXPECT_EQ(GetDeviceCaps(screen, SIZEPALETTE), c.sizepalette);
         EXPECT_EQ(GetDeviceCaps(screen, HORZRES), 800);
     }
+    // Depths no display has are refused, and the display stays as it was.
+    for (int bits : {0, 2, 3, 12, 64, -8}) {
+        EXPECT_FALSE(standin::set_display(640, 480, bits)) << bits;
+        EXPECT_EQ(standin::display_bits(), 32);
+        EXPECT_EQ(GetDeviceCaps(screen, HORZRES), 800);
+    }
     ReleaseDC(nullptr, screen);
+}
+
+// The clip box is what a DC can draw on now, in its own coordinates: the part of a window's client
+// area that lies on the screen, the screen, a memory DC's bitmap.
+TEST_F(Gdi, ClipBoxIsWhatTheDcCanDrawOn) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "ClipBoxTest";
+    RegisterClassA(&wc);
+    struct Case {
+        int x, y;  // the window's client origin on the 640x480 screen; its client area is 100x50
+        int region;
+        RECT box;
+    };
+    const Case cases[] = {{20, 30, SIMPLEREGION, {0, 0, 100, 50}},
+                          {-30, 450, SIMPLEREGION, {30, 0, 100, 30}},
+                          {600, -10, SIMPLEREGION, {0, 10, 40, 50}},
+                          {700, 10, NULLREGION, {0, 0, 0, 0}}};
+    for (const Case& c : cases) {
+        HWND window = CreateWindowExA(0, "ClipBoxTest", "", 0, c.x, c.y, 100, 50, nullptr, nullptr, nullptr, nullptr);
+        HDC dc = GetDC(window);
+        RECT box{-1, -1, -1, -1};
+        EXPECT_EQ(GetClipBox(dc, &box), c.region) << c.x << "," << c.y;
+        EXPECT_EQ(box.left, c.box.left);
+        EXPECT_EQ(box.top, c.box.top);
+        EXPECT_EQ(box.right, c.box.right);
+        EXPECT_EQ(box.bottom, c.box.bottom);
+        ReleaseDC(window, dc);
+        DestroyWindow(window);
+    }
+    UnregisterClassA("ClipBoxTest", nullptr);
+    HDC screen = GetDC(nullptr);
+    RECT box{};
+    EXPECT_EQ(GetClipBox(screen, &box), SIMPLEREGION);
+    EXPECT_EQ(box.right, 640);
+    EXPECT_EQ(box.bottom, 480);
+    ReleaseDC(nullptr, screen);
+    HDC memory = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(GetClipBox(memory, &box), SIMPLEREGION);  // the 1x1 bitmap a new memory DC holds
+    EXPECT_EQ(box.right, 1);
+    EXPECT_EQ(box.bottom, 1);
+    DeleteDC(memory);
+    EXPECT_EQ(GetClipBox(memory, &box), ERROR);
 }
 
 TEST_F(Gdi, MemoryDcsAreCountedAndStaleHandlesRejected) {

@@ -283,6 +283,62 @@ TEST_F(GdiTransfer, PaletteIndicesFollowTheRealizedPaletteOnAPaletteScreen) {
     DeleteObject(animated);
 }
 
+// A display of fewer than 8 bits has a fixed palette: the sixteen colours of a 4-bit display, black
+// and white at 1 bit. Every transfer shows each pixel as the nearest of them, and the screen reads
+// back as those colours.
+TEST_F(GdiTransfer, DisplaysOfFewerThan8BitsShowTheNearestOfTheirFixedColours) {
+    struct Shown {
+        uint32_t rgb, on4, on1;
+    };
+    const Shown table[] = {
+        {0x000000, 0x000000, 0x000000}, {0xFFFFFF, 0xFFFFFF, 0xFFFFFF}, {0x800000, 0x800000, 0x000000},
+        {0xC0C0C0, 0xC0C0C0, 0xFFFFFF}, {0x5555FF, 0x0000FF, 0xFFFFFF}, {0x7F7F7F, 0x808080, 0x000000},
+        {0x00FFFF, 0x00FFFF, 0xFFFFFF}, {0x40C040, 0x00FF00, 0x000000}, {0xFF0000, 0xFF0000, 0x000000},
+        {0xFFFF00, 0xFFFF00, 0xFFFFFF}, {0x203080, 0x000080, 0x000000}, {0xFF00FF, 0xFF00FF, 0xFFFFFF},
+    };
+    constexpr int n = sizeof table / sizeof table[0];
+    // One row of the colours, as a 24-bit DIB.
+    BITMAPINFO info{};
+    info.bmiHeader = {40, n, 1, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    std::vector<unsigned char> bits((3 * n + 3) & ~3, 0);
+    for (int i = 0; i < n; ++i) {
+        bits[3 * i] = static_cast<unsigned char>(table[i].rgb);
+        bits[3 * i + 1] = static_cast<unsigned char>(table[i].rgb >> 8);
+        bits[3 * i + 2] = static_cast<unsigned char>(table[i].rgb >> 16);
+    }
+    for (int depth : {4, 1}) {
+        SCOPED_TRACE(depth);
+        open_window(depth);
+        EXPECT_EQ(SetDIBitsToDevice(dc, 0, 0, n, 1, 0, 0, 0, 1, bits.data(), &info, DIB_RGB_COLORS), 1);
+        EXPECT_EQ(StretchDIBits(dc, 0, 1, 2 * n, 2, 0, 0, n, 1, bits.data(), &info, DIB_RGB_COLORS, SRCCOPY), 1);
+        const std::vector<uint32_t> shown = standin::read_client(window);
+        for (int i = 0; i < n; ++i) {
+            const uint32_t want = depth == 4 ? table[i].on4 : table[i].on1;
+            EXPECT_EQ(shown[static_cast<size_t>(i)], want) << std::hex << table[i].rgb;
+            for (int y = 1; y <= 2; ++y)
+                for (int x = 2 * i; x < 2 * i + 2; ++x)
+                    EXPECT_EQ(shown[static_cast<size_t>(y * kWidth + x)], want) << std::hex << table[i].rgb;
+        }
+        EXPECT_EQ(shown[static_cast<size_t>(3 * kWidth)], 0u);  // nothing below
+        TearDown();
+        SetUp();
+    }
+    // On the sixteen-colour display every source format shows the eight colours of the sample
+    // picture exactly, palette indices through the DC's palette included.
+    const Picture pic = sample_picture(7, 5);
+    for (Format f : kFormats) {
+        SCOPED_TRACE(testing::Message() << "format " << static_cast<int>(f));
+        open_window(4);
+        Dib d = make_dib(pic, f, true);
+        SetDIBitsToDevice(dc, 3, 2, 7, 5, 0, 0, 0, 5, d.bits.data(), d.bmi(), d.usage);
+        EXPECT_EQ(standin::read_client(window), expected([&](int x, int y) {
+                      return x >= 3 && x < 10 && y >= 2 && y < 7 ? pic.at(x - 3, y - 2) : -1;
+                  }));
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(GdiTransfer, RefusesWhatItCannotDraw) {
     open_window(32);
     const Picture pic = sample_picture(4, 4);

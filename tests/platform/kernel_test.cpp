@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <standin.h>
 
+#include <string>
+
 namespace {
 
 INT_PTR WINAPI one() { return 1; }
@@ -16,6 +18,57 @@ TEST_F(Kernel, VersionHighBitMarksThe95Family) {
     EXPECT_EQ(GetVersion() & 0x80000000u, 0u);
     standin::set_nt(false);
     EXPECT_NE(GetVersion() & 0x80000000u, 0u);
+}
+
+// Full paths come out as Windows writes them: '/' read as '\', runs of separators as one, "." and
+// ".." resolved (never above the root), trailing periods and spaces dropped from the last name, and
+// a trailing separator kept. The file part is the last name, or none after a separator.
+TEST_F(Kernel, FullPathNamesAreNormalised) {
+    struct Case {
+        const char* path;
+        const char* full;
+        const char* file_part;  // null: none
+    };
+    const Case cases[] = {
+        {"C:\\X\\..\\KTW60", "C:\\KTW60", "KTW60"},
+        {"C:\\KTW60\\.", "C:\\KTW60", "KTW60"},
+        {"C:/KTW60", "C:\\KTW60", "KTW60"},
+        {"C:\\\\KTW60", "C:\\KTW60", "KTW60"},
+        {"C:\\a\\.\\b\\\\c//d", "C:\\a\\b\\c\\d", "d"},
+        {"C:\\KTW60\\..\\..\\A", "C:\\A", "A"},
+        {"C:\\a\\b\\..", "C:\\a", "a"},
+        {"C:\\..", "C:\\", nullptr},
+        {"C:\\.", "C:\\", nullptr},
+        {"C:\\KTW60\\", "C:\\KTW60\\", nullptr},
+        {"C:\\KTW60\\.\\", "C:\\KTW60\\", nullptr},
+        {"C:\\KTW60\\..\\", "C:\\", nullptr},
+        {"C:\\KTW60.", "C:\\KTW60", "KTW60"},
+        {"C:\\KTW60. . ", "C:\\KTW60", "KTW60"},
+        {"C:\\a\\...\\b", "C:\\a\\...\\b", "b"},
+        {"C:\\a \\b", "C:\\a \\b", "b"},
+        {"C:KTW60", "C:\\KTW60", "KTW60"},
+        {"\\KTW60\\..\\x", "\\x", "x"},
+        {"\\\\srv\\share\\a\\..\\..\\b", "\\\\srv\\share\\b", "b"},
+    };
+    for (const Case& c : cases) {
+        char full[MAX_PATH] = {};
+        LPSTR file_part = full + 1;
+        const DWORD n = GetFullPathNameA(c.path, MAX_PATH, full, &file_part);
+        EXPECT_EQ(std::string(full), c.full) << c.path;
+        EXPECT_EQ(n, std::string(c.full).size()) << c.path;
+        if (c.file_part) {
+            ASSERT_NE(file_part, nullptr) << c.path;
+            EXPECT_EQ(std::string(file_part), c.file_part) << c.path;
+        } else {
+            EXPECT_EQ(file_part, nullptr) << c.path;
+        }
+    }
+    // The size asked for is that of the normalised path with its terminator.
+    char small[8];
+    EXPECT_EQ(GetFullPathNameA("C:\\X\\..\\KTW60", sizeof small, small, nullptr), 9u);
+    char exact[9];
+    EXPECT_EQ(GetFullPathNameA("C:\\X\\..\\KTW60", sizeof exact, exact, nullptr), 8u);
+    EXPECT_EQ(std::string(exact), "C:\\KTW60");
 }
 
 TEST_F(Kernel, GlobalMemoryHasItsRealSizeAndIsCounted) {

@@ -120,6 +120,41 @@ class PaletteTools(unittest.TestCase):
         self.assertEqual(code, 0)
         self.check_folded(source, path, 64)
 
+    def save_top_down(self, image, name):
+        """The image as a BMP whose rows run from the top down: PIL's bottom-up file with its rows
+        turned round and its height negated."""
+        path = self.save(image, name)
+        with open(path, "rb") as f:
+            data = bytearray(f.read())
+        offset = int.from_bytes(data[10:14], "little")
+        width, height = int.from_bytes(data[18:22], "little"), int.from_bytes(data[22:26], "little", signed=True)
+        stride = (width + 3) // 4 * 4
+        rows = [data[offset + stride * y:offset + stride * (y + 1)] for y in range(height)]
+        data[offset:offset + stride * height] = b"".join(reversed(rows))
+        data[22:26] = (-height).to_bytes(4, "little", signed=True)
+        with open(path, "wb") as f:
+            f.write(data)
+        with Image.open(path) as check:
+            self.assertEqual(list(check.getdata()), list(image.getdata()))
+        return path
+
+    def test_a_top_down_bmp_is_read_the_right_way_up(self):
+        source = many_colours(37, 11)
+        path = self.save_top_down(source, "top-down.bmp")
+        code, out = run(TINTFOLD, path, self.path("folded"))
+        self.assertEqual((code, out), (0, ""))
+        self.check_folded(source, self.path("folded.bmp"), 37)
+        code, out = run(TINTPAIR, path, path, self.path("paired"))
+        self.assertEqual((code, out), (0, ""))
+        with Image.open(self.path("paired.bmp")) as paired:
+            self.assertEqual(paired.size, (37, 11))
+            self.assertEqual(paired.getpalette()[:768], source.getpalette()[:768])
+            # Each colour of the picture is its own nearest match, except those of entries 0 to 9
+            # and 245 to 255, which are no candidates: every pixel keeps its colour or its index.
+            for (x, y), index in zip(((x, y) for y in range(11) for x in range(37)), source.getdata()):
+                if 10 <= index <= 244:
+                    self.assertEqual(paired.getpixel((x, y)), index, (x, y))
+
     def test_tintpair_maps_to_the_nearest_match_entry(self):
         source = many_colours(101, 20)
         match = Image.new("P", (4, 4))

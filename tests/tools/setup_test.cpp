@@ -126,6 +126,46 @@ TEST_F(Setup, OnAPaletteDisplayTheBluesTakeEntries10To245) {
     }
 }
 
+// Below 8 bits the backdrop is one flat colour, (85, 85, 255) as the display shows it: blue among
+// sixteen colours, white in black and white; the banner keeps its place. The palette is the
+// library's default one: the display's fixed colours at 0-7 and 248-255, animatable entries between.
+TEST_F(Setup, OnADisplayOfFewerThan8BitsTheBackdropIsFlatAndThePaletteTheDefault) {
+    constexpr PALETTEENTRY kFixed[16] = {{0, 0, 0, 0},       {128, 0, 0, 0},   {0, 128, 0, 0},   {128, 128, 0, 0},
+                                         {0, 0, 128, 0},     {128, 0, 128, 0}, {0, 128, 128, 0}, {192, 192, 192, 0},
+                                         {128, 128, 128, 0}, {255, 0, 0, 0},   {0, 255, 0, 0},   {255, 255, 0, 0},
+                                         {0, 0, 255, 0},     {255, 0, 255, 0}, {0, 255, 255, 0}, {255, 255, 255, 0}};
+    for (auto [bits, flat] : {std::pair{4, 0x0000FFu}, std::pair{1, 0xFFFFFFu}}) {
+        SCOPED_TRACE(bits);
+        standin::reset_user();
+        standin::set_display(640, 480, bits);
+        std::vector<uint32_t> pixels;
+        std::vector<PALETTEENTRY> entries(256);
+        standin::script_dialog_call([&](HWND) {
+            pixels = standin::read_client(ktsetup::Setup().MainWindow);
+            EXPECT_EQ(GetPaletteEntries(ktsetup::Setup().backdrop.Palette, 0, 256, entries.data()), 256u);
+        });
+        standin::script_dialog_click(IDCANCEL);
+        answer_ok();
+        EXPECT_EQ(run(), 0);
+        ASSERT_EQ(pixels.size(), 640u * 480u);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) {
+                const bool banner = x >= 7 && x <= 630 && y >= 27 && y <= 96;
+                if (!banner) ASSERT_EQ(pixels[static_cast<size_t>(y) * 640 + x], flat) << x << "," << y;
+            }
+        for (int i = 0; i < 8; ++i) {
+            for (auto [at, fixed] : {std::pair{i, kFixed[i]}, std::pair{248 + i, kFixed[8 + i]}}) {
+                EXPECT_EQ(entries[at].peRed, fixed.peRed) << at;
+                EXPECT_EQ(entries[at].peGreen, fixed.peGreen) << at;
+                EXPECT_EQ(entries[at].peBlue, fixed.peBlue) << at;
+                EXPECT_EQ(entries[at].peFlags, 0) << at;
+            }
+        }
+        for (int i = 8; i < 248; ++i) EXPECT_EQ(entries[i].peFlags, PC_RESERVED) << i;
+        EXPECT_FALSE(entries[10].peRed == 0 && entries[10].peGreen == 0 && entries[10].peBlue == 20);  // no blues
+    }
+}
+
 TEST_F(Setup, ABannerWiderThanTheScreenStaysInsideTheBuffer) {
     standin::set_display(320, 200, 24);
     standin::script_dialog_click(IDCANCEL);
@@ -452,6 +492,35 @@ TEST_F(Install, FullInstallWithExamplesAndASecondRunAppends) {
     ASSERT_GT(second.size(), first.size());
     EXPECT_EQ(second.substr(0, first.size()), first);
     EXPECT_EQ(second.find(';', first.size()), std::string::npos);  // no second header
+}
+
+// Directories typed with "..", ".", forward or doubled separators name the same places in their
+// full form: the files, the log and RootDir all name C:\KTW60 and the directories below it.
+TEST_F(Install, DirectoriesTypedInAnyWindowsFormAreKeptInTheirFullForm) {
+    standin::script_dialog_click(110);
+    standin::script_dialog_click(IDOK);
+    standin::script_dialog_click(IDOK);
+    standin::script_dialog_type(301, "C:\\X\\..\\KTW60\\.");
+    standin::script_dialog_type(302, "C:/KTW60//Include");
+    standin::script_dialog_type(303, "C:\\\\KTW60\\Lib\\.");
+    standin::script_dialog_click(IDOK);
+    standin::script_dialog_click(IDCANCEL);  // no examples
+    answer_ok();
+    EXPECT_EQ(run("/L"), 0);
+    EXPECT_EQ(box_texts(), std::vector<std::string>{kSuccess});
+    EXPECT_EQ(ktsetup::Setup().UtilitiesDir, "C:\\KTW60");
+    EXPECT_EQ(ktsetup::Setup().IncludeDir, "C:\\KTW60\\Include");
+    EXPECT_EQ(ktsetup::Setup().LibraryDir, "C:\\KTW60\\Lib");
+    EXPECT_EQ(standin::registry_string(kKey, "RootDir"), "C:\\KTW60");
+    const fs::path home = root / "C" / "KTW60";
+    EXPECT_EQ(read_bytes(home / "KTWiz.awx"), "wizard");
+    EXPECT_EQ(read_bytes(home / "Include" / "KTWIN.H"), "header");
+    EXPECT_EQ(read_bytes(home / "Lib" / "KTWVC32.LIB"), "vc");
+    EXPECT_FALSE(fs::exists(root / "C" / "X"));
+    const std::string sys = win(root / "system");
+    EXPECT_EQ(read_bytes(home / "UnInstall.log"),
+              header() + "C:\\KTW60\\Include\\KTWIN.H\r\nC:\\KTW60\\KTWiz.awx\r\nC:\\KTW60\\Lib\\KTWVC32.LIB\r\n" + sys +
+                  "\\KTW32.DLL\r\nC:\\KTW60\\Lib\\KTWVC32D.LIB\r\n" + sys + "\\KTW32DD.DLL\r\n");
 }
 
 TEST_F(Install, DelphiUnitsAndWatcomLibrariesAreRenamed) {

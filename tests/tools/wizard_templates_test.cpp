@@ -4,6 +4,7 @@
 // resolve, and the items the templates must carry exactly.
 #include <gtest/gtest.h>
 
+#include <generated_text.h>
 #include <option_steps.h>
 #include <project_templates.h>
 #include <project_wizard.h>
@@ -75,6 +76,34 @@ TEST(TemplateLanguage, Table) {
     }
 }
 
+// ---- user text in generated source ----
+
+TEST(GeneratedText, StringBodiesAndIdentifiers) {
+    struct Case {
+        const char* text;
+        const char* cpp;
+        const char* rc;
+    };
+    const Case strings[] = {
+        {"Kestrelia for Windows", "Kestrelia for Windows", "Kestrelia for Windows"},
+        {"My \"Best\" App", R"(My \"Best\" App)", R"(My ""Best"" App)"},
+        {"C:\\Games\\", R"(C:\\Games\\)", R"(C:\\Games\\)"},
+        {"a\tb\n1\x7f" "2\x01", R"(a\011b\0121\1772\001)", R"(a\011b\0121\1772\001)"},
+        {"What?\?/ ??" "? ?", R"(What?\?/ ?\?\? ?)", R"(What?\077/ ?\077\077 ?)"},
+        {"Caf\xc3\xa9", "Caf\xc3\xa9", "Caf\xc3\xa9"},
+        {"", "", ""},
+    };
+    for (const Case& c : strings) {
+        EXPECT_EQ(CppStringBody(c.text), c.cpp) << c.text;
+        EXPECT_EQ(ResourceStringBody(c.text), c.rc) << c.text;
+    }
+    for (const char* good : {"CMainFrame", "_Frame", "C2", "x", "classic", "CAndOr"})
+        EXPECT_TRUE(IsCppIdentifier(good)) << good;
+    for (const char* bad : {"", "2C", "C Frame", "C-Frame", "C::Frame", "C$", "Caf\xc3\xa9", "class", "and", "xor_eq",
+                            "wchar_t", "alignas"})
+        EXPECT_FALSE(IsCppIdentifier(bad)) << bad;
+}
+
 // ---- the templates themselves ----
 
 std::string resource(const std::string& name) {
@@ -94,7 +123,7 @@ TEST(ProjectTemplates, NineteenResourcesAndEveryMacroNameIsKnown) {
         "KT_TB_REBAR", "KT_ABOUT_BOX", "KT_PRINTING", "KT_CLIENTSIZE", "KT_PALETTE", "KT_KIDMGR",
         "KT_USE_MRU", "KT_NUM_MRU", "KT_WIDTH", "KT_HEIGHT", "KT_DEPTH", "KT_FRAME_STYLES",
         "KT_FRAME_STYLE_FLAGS", "KT_CHILD_FRAME_STYLES", "KT_CHILD_FRAME_STYLE_FLAGS",
-        "KT_CHILD_FRAME_MAXIMIZED", "KT_CHILD_FRAME_MINIMIZED"};
+        "KT_CHILD_FRAME_MAXIMIZED", "KT_CHILD_FRAME_MINIMIZED", "KT_TITLE_CPP", "KT_TITLE_RC"};
     const std::regex inserted(R"(\$\$([A-Za-z_][A-Za-z0-9_]*)\$\$)");
     const std::regex condition(R"(^\$\$(?:IF|ELIF)\((.*)\)\r?$)");
     for (std::size_t i = 0; i < kProjectTemplateCount; ++i) {
@@ -189,6 +218,10 @@ struct Combo {
     const char* child_class = nullptr;  // step 5 renames of the child frame
     const char* child_file = nullptr;
     int finish_step = 5;
+    // A title typed in step 1, and how the generated C++ and resource script must spell it.
+    const char* title = nullptr;
+    const char* title_in_cpp = "Kestrelia for Windows";
+    const char* title_in_rc = "Kestrelia for Windows";
 };
 
 std::string read(const fs::path& p) {
@@ -262,6 +295,7 @@ void run_wizard(const Combo& c, const fs::path& dir) {
     sw::click(c.static_mfc ? IDC_MFC_STATIC : IDC_MFC_SHARED);
     set_check(IDC_FONTS, c.fonts);
     set_check(IDC_IMAGE, c.image);
+    if (c.title) sw::type(IDC_TITLE, c.title);
     if (done(1)) {
         ASSERT_TRUE(sw::finish());
         return;
@@ -520,7 +554,9 @@ TEST_P(GeneratedProject, IsCompleteAndConsistent) {
     // The about box comes from step 4, which an early Finish never commits.
     EXPECT_EQ(has(rc, "CAPTION \"About Demo\""), (sdi || mdi) && c.finish_step >= 4);
     EXPECT_EQ(has(rc, "\"Demo Version 1.0\""), (sdi || mdi) && c.finish_step >= 4);
-    EXPECT_TRUE(has(rc, "AFX_IDS_APP_TITLE       \"Kestrelia for Windows\""));
+    EXPECT_TRUE(has(rc, "AFX_IDS_APP_TITLE       \"" + std::string(c.title_in_rc) + "\"\r\n")) << rc;
+    EXPECT_EQ(has(rc, "IDR_MAINFRAME           \"" + std::string(c.title_in_rc) + "\"\r\n"), sdi || mdi);
+    EXPECT_EQ(has(app, "pFrame->Create(NULL, _T(\"" + std::string(c.title_in_cpp) + "\")))\r\n"), !sdi && !mdi) << app;
     EXPECT_EQ(has(rc, "IDR_MAINFRAME DIALOG DISCARDABLE  0, 0, 308, 16"), toolbar && c.rebar);
     compile_resources(dir, root + ".rc");
     std::vector<std::string> sources;
@@ -546,6 +582,9 @@ std::vector<Combo> combos() {
         c.printing = true;
         c.mru = 4;
         c.maximize = true;
+        c.title = "My \"Best\" App";
+        c.title_in_cpp = R"(My \"Best\" App)";
+        c.title_in_rc = R"(My ""Best"" App)";
         v.push_back(c);
     }
     {
@@ -595,6 +634,10 @@ std::vector<Combo> combos() {
         c.flip = true;
         c.palette = false;
         c.mru = 2;
+        // Quotes, a tab, what older compilers read as a trigraph, and a backslash at the end.
+        c.title = "\"Best\"\tgame?\?/ C:\\Games\\";
+        c.title_in_cpp = R"(\"Best\"\011game?\?/ C:\\Games\\)";
+        c.title_in_rc = R"(""Best""\011game?\077/ C:\\Games\\)";
         v.push_back(c);
     }
     {

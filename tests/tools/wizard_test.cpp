@@ -57,7 +57,10 @@ protected:
 TEST_F(Wizard, LibraryRegistersTheWizardAndInitSetsTitleAndStepCount) {
     EXPECT_EQ(sw::registered_wizard(), &TheWizard());
     EXPECT_EQ(sw::step_count(), 5);
-    EXPECT_EQ(sw::dictionary(), (std::map<std::string, std::string>{{"MFCDLL", "1"}, {"KT_TITLE", "Kestrelia for Windows"}}));
+    EXPECT_EQ(sw::dictionary(), (std::map<std::string, std::string>{{"MFCDLL", "1"},
+                                                                     {"KT_TITLE", "Kestrelia for Windows"},
+                                                                     {"KT_TITLE_CPP", "Kestrelia for Windows"},
+                                                                     {"KT_TITLE_RC", "Kestrelia for Windows"}}));
     EXPECT_EQ(TheWizard().DefaultsPending, 1);
     ASSERT_NE(TheWizard().Chooser, nullptr);
     for (int i = 1; i <= 5; ++i) EXPECT_NE(TheWizard().Chooser->Steps[static_cast<std::size_t>(i)], nullptr);
@@ -126,7 +129,7 @@ TEST_F(Wizard, SecondRunStartsFromAnEmptyDictionary) {
     EXPECT_EQ(TheWizard().Chooser, nullptr);  // ExitWizard destroyed the steps
 
     sw::begin("Other");
-    EXPECT_EQ(sw::dictionary().size(), 2u);
+    EXPECT_EQ(sw::dictionary().size(), 4u);  // MFCDLL and the title's three forms
     go_to(2);
     ASSERT_TRUE(sw::finish());
     EXPECT_TRUE(defined("KT_SIMPLE"));
@@ -471,6 +474,66 @@ TEST_F(Wizard, ClassesStepRefusesFileNamesOfOtherProjectFiles) {
         EXPECT_EQ(sw::messages().size(), shown + (c.refused ? 1 : 0));
         if (c.refused) {
             EXPECT_EQ(sw::page(), 5);
+        }
+    }
+}
+
+// The class names become C++ identifiers of the project: a name that is not one, or that another
+// class of the project already has (another listed entry, a base class, a type the templates
+// define themselves), is refused with a message and the step stays open; a class of an entry that
+// is not listed stays free. The base class must be an identifier as well.
+TEST_F(Wizard, ClassesStepRefusesClassNamesThatAreNotIdentifiersOrTaken) {
+    const char* const not_identifier = "The class name must be a C++ identifier.";
+    const char* const taken = "The class name is already used by another class of the project.";
+    const char* const bad_base = "The base class must be a C++ identifier.";
+    struct Case {
+        int type, entry, edit;
+        const char* name;
+        const char* refusal;  // the message, or null when the name is accepted
+    };
+    const Case cases[] = {
+        {IDC_TYPE_SDI, 1, IDC_CLASS_NAME, "", not_identifier},
+        {IDC_TYPE_SDI, 1, IDC_CLASS_NAME, "Main Frame", not_identifier},
+        {IDC_TYPE_SDI, 1, IDC_CLASS_NAME, "2Frame", not_identifier},
+        {IDC_TYPE_SDI, 1, IDC_CLASS_NAME, "C-Frame", not_identifier},
+        {IDC_TYPE_SDI, 1, IDC_CLASS_NAME, "class", not_identifier},
+        {IDC_TYPE_SDI, 1, IDC_CLASS_NAME, "CDemoApp", taken},
+        {IDC_TYPE_SDI, 0, IDC_CLASS_NAME, "CChildView", taken},
+        {IDC_TYPE_SDI, 2, IDC_CLASS_NAME, "CWnd", taken},  // its own base class
+        {IDC_TYPE_SDI, 2, IDC_CLASS_NAME, "CFrameWnd", taken},
+        {IDC_TYPE_SDI, 0, IDC_CLASS_NAME, "CAboutDlg", taken},
+        {IDC_TYPE_MDI, 3, IDC_CLASS_NAME, "CChildView", taken},
+        {IDC_TYPE_MDI, 1, IDC_CLASS_NAME, "TChildInfo", taken},
+        {IDC_TYPE_SDI, 1, IDC_BASE_CLASS, "", bad_base},
+        {IDC_TYPE_SDI, 1, IDC_BASE_CLASS, "CFrame Wnd", bad_base},
+        {IDC_TYPE_SIMPLE, 1, IDC_CLASS_NAME, "CChildView", nullptr},
+        {IDC_TYPE_SDI, 1, IDC_CLASS_NAME, "_Game2Frame", nullptr},
+        {IDC_TYPE_SDI, 1, IDC_CLASS_NAME, "CMainFrame", nullptr},
+        {IDC_TYPE_SDI, 1, IDC_CLASS_NAME, "CDemoapp", nullptr},
+    };
+    const char* const class_macro[] = {"KT_APP_CLASS", "KT_FRAME_CLASS", "KT_VIEW_CLASS", "KT_CHILD_FRAME_CLASS"};
+    const char* const default_class[] = {"CDemoApp", "CMainFrame", "CChildView", "CChildFrame"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.entry) + " '" + c.name + "'");
+        sw::reset();
+        sw::begin("Demo");
+        choose(false, c.type);
+        go_to(5);
+        sw::select(IDC_CLASS_LIST, c.entry);
+        sw::type(c.edit, c.name);
+        const std::size_t shown = sw::messages().size();
+        EXPECT_EQ(sw::finish(), c.refusal == nullptr);
+        ASSERT_EQ(sw::messages().size(), shown + (c.refusal ? 1 : 0));
+        if (c.refusal) {
+            EXPECT_EQ(sw::page(), 5);
+            EXPECT_EQ(sw::messages().back(), c.refusal);
+            // Moving to another entry is refused as well, and the selection stays to be corrected.
+            sw::select(IDC_CLASS_LIST, c.entry == 0 ? 1 : 0);
+            EXPECT_EQ(sw::list_selection(IDC_CLASS_LIST), c.entry);
+            EXPECT_EQ(sw::messages().size(), shown + 2);
+            EXPECT_EQ(macro(class_macro[c.entry]), default_class[c.entry]);
+        } else {
+            EXPECT_EQ(macro(class_macro[c.entry]), c.name);
         }
     }
 }

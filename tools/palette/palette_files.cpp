@@ -2,6 +2,7 @@
 
 #include <KTWIN.H>
 
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -20,7 +21,7 @@ const char kNoBuffer[] = "Unable to make a buffer for the image in %s.";
 
 // Reads a palette whose entry count is known to be 256; any other count is refused before a byte
 // is written, so a file with a larger table cannot overrun the 768-byte palette.
-bool read_palette(int (*read)(const char*, unsigned char*), const std::string& name, unsigned char* palette) {
+bool read_palette(int(KT_API* read)(const char*, unsigned char*), const std::string& name, unsigned char* palette) {
     return read(name.c_str(), nullptr) == 256 && read(name.c_str(), palette) == 256;
 }
 
@@ -74,10 +75,14 @@ bool check_output(const std::string& name) {
 }
 
 void image_size(const Input& input, int& width, int& height) {
-    if (input.type == ImageType::Bmp)
+    if (input.type == ImageType::Bmp) {
         kt_bmpsize(input.header, &width, &height);
-    else
+        // A top-down file reports its height negated; its row count is the magnitude.
+        // The most negative value has no positive counterpart and stays, for the buffer to refuse.
+        if (height < 0 && height != INT_MIN) height = -height;
+    } else {
         kt_pcxsize(input.header, &width, &height);
+    }
 }
 
 int open_buffer(const std::string& name, const Input& input) {

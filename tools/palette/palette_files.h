@@ -30,7 +30,7 @@ std::string add_extension(const std::string& name, ImageType type);
 // failure the message has been printed and the program must end with exit code 1.
 bool check_output(const std::string& name);
 
-// The input's width and height from its header.
+// The input's width and height (its row count, also for a top-down BMP) from its header.
 void image_size(const Input& input, int& width, int& height);
 
 // Starts the library and opens an 8-bit buffer of the input's size; its handle, or -1 (the

@@ -1,4 +1,5 @@
 // Step 5: the names of the generated classes, their base classes and files.
+#include "generated_text.h"
 #include "option_steps.h"
 #include "wizard_ids.h"
 
@@ -59,6 +60,27 @@ bool name_taken(int entry, const std::string& name) {
     return false;
 }
 
+// Types the templates define themselves, beside the classes this step names.
+constexpr const char* kTemplateTypes[] = {"CAboutDlg", "TChildInfo", "tagChildInfo"};
+
+// A class must not take the name of another type of the project: another listed entry's class,
+// the base class of a listed entry (its own included), or a type the templates define.
+bool class_taken(int entry, const std::string& name, const std::string& base) {
+    if (name == base) return true;
+    for (const char* type : kTemplateTypes)
+        if (name == type) return true;
+    const int count = listed_entries();
+    for (int i = 0; i < count; ++i) {
+        if (i == entry) continue;
+        const ClassEntry& e = kEntries[static_cast<std::size_t>(i)];
+        std::string other_class, other_base;
+        CPictureStepDlg::LookupMacro(e.class_macro, other_class);
+        CPictureStepDlg::LookupMacro(e.base_macro, other_base);
+        if (name == other_class || name == other_base) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 CClassesStepDlg::CClassesStepDlg() : CPictureStepDlg(IDD_CLASSES_STEP) {}
@@ -95,6 +117,19 @@ void CClassesStepDlg::UpdateControls() {
 
 bool CClassesStepDlg::StoreSelected() {
     if (Selected < 0 || Selected >= static_cast<int>(kEntries.size())) return true;
+    // The names are written into the generated source as they stand.
+    if (!IsCppIdentifier(ClassName)) {
+        MessageBox("The class name must be a C++ identifier.", MB_ICONERROR);
+        return false;
+    }
+    if (class_taken(Selected, ClassName, BaseClass)) {
+        MessageBox("The class name is already used by another class of the project.", MB_ICONERROR);
+        return false;
+    }
+    if (!IsCppIdentifier(BaseClass)) {
+        MessageBox("The base class must be a C++ identifier.", MB_ICONERROR);
+        return false;
+    }
     if (!plain_file_name(FileName)) {
         MessageBox("The file name must be a plain file name.", MB_ICONERROR);
         return false;

@@ -1,5 +1,6 @@
 // Step 1: library variant, comments, MFC linkage, add-on products and the application title.
 #include "option_steps.h"
+#include "project_wizard.h"
 #include "wizard_ids.h"
 
 CLibraryStepDlg::CLibraryStepDlg() : CPictureStepDlg(IDD_LIBRARY_STEP) { LookupMacro("KT_TITLE", Title); }
@@ -21,6 +22,6 @@ BOOL CLibraryStepDlg::CommitStep() {
     DefineMacro("KT_COMMENTS", Comments == 0);
     DefineMacro("KT_FONTS", Fonts != 0);
     DefineMacro("KT_IMAGE", Image != 0);
-    SetMacro("KT_TITLE", Title);
+    TheWizard().SetTitle(Title);
     return TRUE;
 }

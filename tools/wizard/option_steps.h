@@ -107,5 +107,6 @@ public:
 
 private:
     void OnSelChange();
-    bool StoreSelected();  // false (and nothing stored) when the file name is not a plain file name
+    // false (and nothing stored, a message shown) when a class name or the file name is refused
+    bool StoreSelected();
 };

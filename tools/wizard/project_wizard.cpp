@@ -1,5 +1,6 @@
 #include "project_wizard.h"
 
+#include "generated_text.h"
 #include "option_steps.h"
 
 #include <new>
@@ -42,7 +43,7 @@ void CProjectWizard::InitWizard() {
     // run (an MDI choice, window styles...) leaks into this project.
     m_Dictionary.RemoveAll();
     m_Dictionary.SetAt("MFCDLL", "1");
-    m_Dictionary.SetAt("KT_TITLE", "Kestrelia for Windows");
+    SetTitle("Kestrelia for Windows");
     DefaultsPending = 1;
     delete Chooser;
     Chooser = new (std::nothrow) CStepChooser;
@@ -84,6 +85,12 @@ void CProjectWizard::SetDefaultMacros() {
     m_Dictionary.SetAt("KT_HEIGHT", "480");
     m_Dictionary.SetAt("KT_DEPTH", "8");
     DefaultsPending = 0;
+}
+
+void CProjectWizard::SetTitle(const std::string& title) {
+    m_Dictionary.SetAt("KT_TITLE", title);
+    m_Dictionary.SetAt("KT_TITLE_CPP", CppStringBody(title));
+    m_Dictionary.SetAt("KT_TITLE_RC", ResourceStringBody(title));
 }
 
 CStepChooser::CStepChooser() {

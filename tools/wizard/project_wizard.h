@@ -37,6 +37,9 @@ public:
     void ExitWizard() override;
 
     void SetDefaultMacros();
+    // KT_TITLE, and the title as the generated C++ (KT_TITLE_CPP) and resource script (KT_TITLE_RC)
+    // spell it inside their string literals.
+    void SetTitle(const std::string& title);
 
     CStepChooser* Chooser = nullptr;
     int DefaultsPending = 0;

@@ -99,7 +99,7 @@ $$ELSE
 	$$KT_FRAME_CLASS$$* pFrame = new $$KT_FRAME_CLASS$$;
 	m_pMainWnd = pFrame;
 
-	if (!pFrame->Create(NULL, _T("$$KT_TITLE$$")))
+	if (!pFrame->Create(NULL, _T("$$KT_TITLE_CPP$$")))
 		return FALSE;
 $$ENDIF
 

@@ -1,0 +1,93 @@
+#!/usr/bin/python3
+"""Compares what a conformance program wrote on the stand-in with what it wrote on Windows.
+
+usage: compare_runs.py <stand-in directory> <windows directory>
+
+Every file must exist in both. Result files (.txt) must be equal line for line; pictures (.bmp)
+must have the same size, depth, palette or masks, and pixels. Each difference is printed with the
+file it is in; the exit code is 1 when there is any.
+"""
+import difflib
+import os
+import struct
+import sys
+
+
+def read_bmp(path):
+    """The header fields, colour table or masks, and rows (top first) of an uncompressed BMP."""
+    data = open(path, 'rb').read()
+    if data[:2] != b'BM' or len(data) < 54:
+        raise ValueError('not a BMP file')
+    offset, = struct.unpack_from('<I', data, 10)
+    header_size, width, height, planes, bits, compression = struct.unpack_from('<IiiHHI', data, 14)
+    rows = abs(height)
+    row_bytes = (width * bits + 31) // 32 * 4
+    used = width * bits // 8
+    if compression not in (0, 3) or offset + row_bytes * rows > len(data):
+        raise ValueError('not an uncompressed BMP file of its stated size')
+    lines = [data[offset + r * row_bytes:offset + r * row_bytes + used] for r in range(rows)]
+    if height > 0:
+        lines.reverse()
+    return {'size': (width, rows), 'bits': bits, 'table': data[14 + header_size:offset], 'rows': lines}
+
+
+def compare_pictures(name, a, b):
+    problems = []
+    for key in ('size', 'bits'):
+        if a[key] != b[key]:
+            problems.append('%s: %s %s on the stand-in, %s on Windows' % (name, key, a[key], b[key]))
+    if problems:
+        return problems
+    if a['table'] != b['table']:
+        problems.append('%s: the colour table or masks differ' % name)
+    pixel = max(a['bits'] // 8, 1)
+    count, first = 0, None
+    for y, (ra, rb) in enumerate(zip(a['rows'], b['rows'])):
+        if ra == rb:
+            continue
+        for x in range(a['size'][0]):
+            pa, pb = ra[x * pixel:(x + 1) * pixel], rb[x * pixel:(x + 1) * pixel]
+            if pa != pb:
+                count += 1
+                if first is None:
+                    first = (x, y, pa.hex(), pb.hex())
+    if count:
+        problems.append('%s: %d pixels differ; the first at (%d, %d): %s on the stand-in, %s on Windows'
+                        % ((name, count) + first))
+    return problems
+
+
+def compare_texts(name, a, b):
+    la = open(a, 'rb').read().decode(errors='replace').splitlines()
+    lb = open(b, 'rb').read().decode(errors='replace').splitlines()
+    if la == lb:
+        return []
+    diff = difflib.unified_diff(la, lb, 'stand-in/' + name, 'windows/' + name, lineterm='', n=1)
+    return ['%s differs:\n%s' % (name, '\n'.join(diff))]
+
+
+def main():
+    standin, windows = sys.argv[1], sys.argv[2]
+    names = sorted(set(os.listdir(standin)) | set(os.listdir(windows)))
+    problems = []
+    for name in names:
+        a, b = os.path.join(standin, name), os.path.join(windows, name)
+        if not os.path.exists(a) or not os.path.exists(b):
+            problems.append('%s: written on %s only' % (name, 'the stand-in' if os.path.exists(a) else 'Windows'))
+        elif name.endswith('.bmp'):
+            try:
+                problems += compare_pictures(name, read_bmp(a), read_bmp(b))
+            except ValueError as e:
+                problems.append('%s: %s' % (name, e))
+        elif name.endswith('.txt'):
+            problems += compare_texts(name, a, b)
+        elif open(a, 'rb').read() != open(b, 'rb').read():
+            problems.append('%s: the files differ' % name)
+    for p in problems:
+        print(p)
+    print('%d files compared, %d differences' % (len(names), len(problems)))
+    return 1 if problems else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Runs Tintfold and Tintpair built here and built for Windows (under Wine) on the same 256-colour
+# BMP and PCX files, made by PIL, and compares what they print and the files they write, byte for
+# byte (a line break printed on Windows is CR LF, which is taken as LF).
+# usage: run_palette_tools.sh <Tintfold> <Tintpair> <Windows build's bin directory> <work directory> <Wine prefix>
+set -euo pipefail
+here=$(dirname "$0")
+tintfold=$(realpath "$1") tintpair=$(realpath "$2") bin=$(realpath "$3") work=$4
+. "$here/wine.sh" "$5"
+rm -rf "$work"
+mkdir -p "$work/stand-in" "$work/windows"
+trap stop_wine EXIT
+
+/usr/bin/python3 - "$work" <<'PY'
+import sys
+from PIL import Image
+work = sys.argv[1]
+def image(width, height, seed):
+    im = Image.new("P", (width, height))
+    im.putpalette([(i * seed * 7 + k * 85) % 256 for i in range(256) for k in range(3)])
+    im.putdata([(x * seed + y * 13 + x * y) % 256 for y in range(height) for x in range(width)])
+    return im
+for side in ("stand-in", "windows"):
+    image(101, 37, 3).save("%s/%s/in.bmp" % (work, side))
+    image(101, 37, 3).save("%s/%s/in.pcx" % (work, side))
+    image(64, 16, 11).save("%s/%s/match.bmp" % (work, side))
+PY
+
+# The runs, each as: program arguments...; their output goes to <side>/<n>.out.
+runs=("Tintfold in.bmp folded" "Tintfold in.pcx folded" "Tintpair in.bmp match.bmp paired"
+      "Tintpair in.pcx match.bmp paired" "Tintfold" "Tintfold missing.bmp out")
+(cd "$work/stand-in" && for i in "${!runs[@]}"; do
+   set -- ${runs[$i]}
+   program=$([ "$1" = Tintfold ] && echo "$tintfold" || echo "$tintpair"); shift
+   "$program" "$@" > "$i.out" || echo "exit $?" >> "$i.out"
+ done)
+start_display
+"$wineserver" -p
+(cd "$work/windows" && for i in "${!runs[@]}"; do
+   set -- ${runs[$i]}
+   program="$bin/$1.exe"; shift
+   "$wine" "$program" "$@" > "$i.out" || echo "exit $?" >> "$i.out"
+   sed -i 's/\r$//' "$i.out"
+ done)
+stop_wine
+status=0
+for file in $(cd "$work/stand-in" && ls); do
+  if ! cmp -s "$work/stand-in/$file" "$work/windows/$file"; then
+    echo "$file differs between the stand-in and Windows"
+    status=1
+  fi
+done
+for file in $(cd "$work/windows" && ls); do
+  [ -e "$work/stand-in/$file" ] || { echo "$file written on Windows only"; status=1; }
+done
+[ $status -eq 0 ] && echo "Tintfold and Tintpair: $(ls "$work/stand-in" | wc -l) files the same on both"
+exit $status
