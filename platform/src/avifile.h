@@ -75,6 +75,8 @@ private:
     unsigned char* map_ = nullptr;
     size_t map_size_ = 0;
     unsigned char* data_ = nullptr;
+    unsigned char* tail_ = nullptr;  // past the block to the end of its last page: poisoned
+    size_t tail_size_ = 0;
 };
 
 struct FrameObject : Object {

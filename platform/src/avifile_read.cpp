@@ -32,7 +32,7 @@ const Chunk* sample_for(const StreamData& s, size_t n) {
 
 FrameBlock::~FrameBlock() {
     if (!map_) return;
-    ASAN_UNPOISON_MEMORY_REGION(map_, map_size_);  // the addresses may serve the heap next
+    ASAN_UNPOISON_MEMORY_REGION(tail_, tail_size_);  // the addresses may serve the heap next
     munmap(map_, map_size_);
 }
 
@@ -51,7 +51,9 @@ bool FrameBlock::allocate(uint64_t size) {
     map_ = bytes;
     map_size_ = total;
     data_ = bytes + page;
-    ASAN_POISON_MEMORY_REGION(data_ + size, static_cast<size_t>(body - size));
+    tail_ = data_ + size;
+    tail_size_ = static_cast<size_t>(body - size);
+    ASAN_POISON_MEMORY_REGION(tail_, tail_size_);
     return true;
 }
 
