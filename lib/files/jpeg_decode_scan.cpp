@@ -25,6 +25,19 @@ unsigned char* buffer_row(const Frame& frame, const PixelFormat& format, int64_t
     return row_address(static_cast<int>(frame.y + r)) + (frame.x + frame.first_col) * format.buffer_bytes;
 }
 
+// The units (MCUs, or blocks in a grey scan) of a strip that hold visible columns, first and last.
+// The others are decoded, to keep the data in step, but not transformed. A unit decoded wholly from
+// the zeros past the end of the data shows how every later one decodes (the same codes; only the
+// DC predictors move on), and the scan ends with this strip: once such a unit lies at or past the
+// last visible one, the rest of the strip can change nothing drawn, and its decoding stops there.
+struct VisibleUnits {
+    int64_t first, last;
+    VisibleUnits(const Frame& frame, int64_t unit_width)
+        : first(frame.first_col / unit_width), last((frame.end_col - 1) / unit_width) {}
+    bool shown(int64_t unit) const { return unit >= first && unit <= last; }
+    bool rest_unchanged(bool from_zeros, int64_t unit) const { return from_zeros && unit >= last; }
+};
+
 // The image rows row0 .. row0 + rows - 1 that are visible.
 int64_t first_visible(const Frame& frame, int64_t row0) { return row0 < frame.first_row ? frame.first_row : row0; }
 int64_t end_visible(const Frame& frame, int64_t row0, int64_t rows) {
@@ -41,12 +54,15 @@ int grey_scan(BitInput& bits, const HuffmanLookup lookups[4], const Frame& frame
     Component& c = tables.components[0];
     int16_t coefficients[64];
     const int64_t count = frame.end_col - frame.first_col;
+    const VisibleUnits visible(frame, 8);
     for (int64_t row0 = 0; row0 < frame.end_row; row0 += 8) {
         for (int64_t bx = 0; bx < width / 8; ++bx) {
+            const bool from_zeros = bits.overrun;
             const int ac = decode_block(bits, lookups, c, coefficients);
             if (ac < 0) return kBadFile;
-            inverse_dct(coefficients, ac == 0, strip.data() + bx * 8, width);
+            if (visible.shown(bx)) inverse_dct(coefficients, ac == 0, strip.data() + bx * 8, width);
             restart.count(bits);
+            if (visible.rest_unchanged(from_zeros, bx)) break;
         }
         for (int64_t r = first_visible(frame, row0); r < end_visible(frame, row0, 8); ++r)
             write_grey_row(format, strip.data() + (r - row0) * width + frame.first_col, count,
@@ -80,8 +96,11 @@ int colour_scan(BitInput& bits, const HuffmanLookup lookups[4], const Frame& fra
     }
     int16_t coefficients[64];
     const int64_t count = frame.end_col - frame.first_col;
+    const VisibleUnits visible(frame, frame.mcu_width);
     for (int64_t row0 = 0; row0 < frame.end_row; row0 += frame.mcu_height) {
         for (int64_t mx = 0; mx < width / frame.mcu_width; ++mx) {
+            const bool from_zeros = bits.overrun;
+            const bool shown = visible.shown(mx);
             for (int id = 0; id < 3; ++id) {
                 Component& c = tables.components[id];
                 unsigned char* mcu = planes[id] + mx * 8 * c.h;
@@ -89,12 +108,14 @@ int colour_scan(BitInput& bits, const HuffmanLookup lookups[4], const Frame& fra
                     for (int h = 0; h < c.h; ++h) {
                         const int ac = decode_block(bits, lookups, c, coefficients);
                         if (ac < 0) return kBadFile;
-                        inverse_dct(coefficients, ac == 0, mcu + int64_t{v} * c.step_down + int64_t{h} * c.step_right,
-                                    plane_width[id]);
+                        if (shown)
+                            inverse_dct(coefficients, ac == 0,
+                                        mcu + int64_t{v} * c.step_down + int64_t{h} * c.step_right, plane_width[id]);
                     }
                 }
             }
             restart.count(bits);
+            if (visible.rest_unchanged(from_zeros, mx)) break;
         }
         const Component* c = tables.components;
         for (int64_t r = first_visible(frame, row0); r < end_visible(frame, row0, frame.mcu_height); ++r) {

@@ -54,15 +54,18 @@ uint64_t line_reach(Kind kind, uint64_t bytes_per_line, uint64_t columns) {
 
 // Fills one scan line after another from the run-length codes. A run may pass the end of a line;
 // what lies past it is all one value and starts the next line. Once the data runs out no line is
-// touched again, so the rows left repeat what the line last held.
+// touched again, so the rows left repeat what the line last held. Only the first `kept` bytes of
+// each line are stored, those the row writer reads: the rest are decoded only to stay in step, so
+// a header that declares huge lines costs no more than the data the file really holds.
 class LineDecoder {
 public:
-    LineDecoder(ChunkReader& in, unsigned char* line, uint64_t size) : in_(in), line_(line), size_(size) {}
+    LineDecoder(ChunkReader& in, unsigned char* line, uint64_t size, uint64_t kept)
+        : in_(in), line_(line), size_(size), kept_(std::min(kept, size)) {}
 
     void next_line() {
         if (ended_) return;
         const uint64_t carried = std::min(carry_, size_);
-        std::memset(line_, carry_value_, carried);
+        fill(0, carried, carry_value_);
         carry_ -= carried;
         if (carried == size_) return;  // the carry covered the whole line (or the line is empty)
         uint64_t at = carried;
@@ -70,14 +73,15 @@ public:
             const int code = in_.next();
             if (code < 0) return stop();
             if (code < pcx::kRunFlag) {
-                line_[at++] = static_cast<unsigned char>(code);
+                if (at < kept_) line_[at] = static_cast<unsigned char>(code);
+                ++at;
                 continue;
             }
             const int value = in_.next();
             if (value < 0) return stop();
             const uint64_t run = static_cast<unsigned>(code) & pcx::kMaxRun;
             const uint64_t here = std::min(run, size_ - at);
-            std::memset(line_ + at, value, here);
+            fill(at, here, static_cast<unsigned char>(value));
             at += here;
             carry_ = run - here;
             carry_value_ = static_cast<unsigned char>(value);
@@ -85,6 +89,10 @@ public:
     }
 
 private:
+    void fill(uint64_t at, uint64_t count, unsigned char value) {
+        if (at < kept_) std::memset(line_ + at, value, std::min(count, kept_ - at));
+    }
+
     void stop() {
         ended_ = true;
         carry_ = 0;
@@ -93,6 +101,7 @@ private:
     ChunkReader& in_;
     unsigned char* line_;
     uint64_t size_;
+    uint64_t kept_;
     uint64_t carry_ = 0;
     unsigned char carry_value_ = 0;
     bool ended_ = false;
@@ -285,11 +294,12 @@ int KT_API kt_showpcx(const char* filename, int flags) {
     const RowWriter writer = writer_for(kind, bytes);
     if (!writer) return kUnsupported;
 
-    // The line as the file codes it, and at least as much as the writer reads: a header whose bytes
-    // per line are too few for its width leaves the missing bytes 0 instead of reading past the line.
+    // What the writer reads of each line as the file codes it: a header whose bytes per line are
+    // too few for its width leaves the missing bytes 0 instead of reading past the line.
     const uint64_t bytes_per_line = pcx::word_at(header, pcx::kBytesPerLine);
     const uint64_t line_size = uint64_t(planes) * bytes_per_line;
-    RowBuffer line(std::max<uint64_t>({line_size, line_reach(kind, bytes_per_line, uint64_t(columns)), 1}));
+    const uint64_t reach = line_reach(kind, bytes_per_line, uint64_t(columns));
+    RowBuffer line(std::max<uint64_t>(reach, 1));
     if (!line) return kNoMemory;
 
     if (bytes > 1) load_palette(header, kind, flags, source, lock);
@@ -297,7 +307,7 @@ int KT_API kt_showpcx(const char* filename, int flags) {
 
     ChunkReader in = source.memory ? ChunkReader(source.area.data + pcx::kHeaderSize, source.area.size - pcx::kHeaderSize)
                                    : ChunkReader(false);
-    LineDecoder decoder(in, line.data(), line_size);
+    LineDecoder decoder(in, line.data(), line_size, reach);
     for (int64_t r = 0; r < rows; ++r) {
         decoder.next_line();
         if (r < top) continue;

@@ -58,13 +58,37 @@ struct StreamObject : Object {
     bool compressed = false;  // made by AVIMakeCompressedStream
 };
 
+// The block of the frames a decompressor hands out: pages of its own, zero until written, between
+// two pages that allow no access. A frame that declares a huge size costs only the pages its
+// sample writes; the bytes between the block's end and its last page are out of bounds to
+// AddressSanitizer, so a read past a frame is caught as past any heap block.
+class FrameBlock {
+public:
+    FrameBlock() = default;
+    ~FrameBlock();
+    FrameBlock(const FrameBlock&) = delete;
+    FrameBlock& operator=(const FrameBlock&) = delete;
+    bool allocate(uint64_t size);  // false when the pages cannot be had
+    unsigned char* data() const { return data_; }
+
+private:
+    unsigned char* map_ = nullptr;
+    size_t map_size_ = 0;
+    unsigned char* data_ = nullptr;
+    unsigned char* tail_ = nullptr;  // past the block to the end of its last page: poisoned
+    size_t tail_size_ = 0;
+};
+
 struct FrameObject : Object {
     static constexpr Kind kKind = Kind::GetFrame;
     FrameObject() : Object(kKind) {}
     std::shared_ptr<FileData> file;
     std::shared_ptr<StreamData> stream;
     BITMAPINFOHEADER wanted{};
-    std::vector<unsigned char> frame;  // the last frame handed out: header block, then rows
+    // The frames handed out: the header block, then the rows. Each frame clears only the rows the
+    // one before wrote and writes only those its sample holds.
+    FrameBlock frame;
+    uint64_t written_from = 0, written_to = 0;  // the pixel bytes the last frame wrote
 };
 
 // True while AVIFileInit has a use that AVIFileExit has not ended.

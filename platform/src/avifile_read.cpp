@@ -2,12 +2,15 @@
 // frames delivered as packed DIBs by the frame decompressor of uncompressed video.
 #include "avifile.h"
 
+#include <sanitizer/asan_interface.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
-using namespace standin;
-using namespace standin::avi;
-
+namespace standin::avi {
 namespace {
 
 int32_t format_height(const std::vector<unsigned char>& format) {
@@ -26,6 +29,38 @@ const Chunk* sample_for(const StreamData& s, size_t n) {
 }
 
 }  // namespace
+
+FrameBlock::~FrameBlock() {
+    if (!map_) return;
+    ASAN_UNPOISON_MEMORY_REGION(tail_, tail_size_);  // the addresses may serve the heap next
+    munmap(map_, map_size_);
+}
+
+bool FrameBlock::allocate(uint64_t size) {
+    const auto page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+    const uint64_t body = (size + page - 1) / page * page;
+    if (body > SIZE_MAX - 2 * page) return false;
+    const auto total = static_cast<size_t>(body + 2 * page);
+    void* map = mmap(nullptr, total, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (map == MAP_FAILED) return false;
+    auto* bytes = static_cast<unsigned char*>(map);
+    if (mprotect(bytes + page, static_cast<size_t>(body), PROT_READ | PROT_WRITE) != 0) {
+        munmap(map, total);
+        return false;
+    }
+    map_ = bytes;
+    map_size_ = total;
+    data_ = bytes + page;
+    tail_ = data_ + size;
+    tail_size_ = static_cast<size_t>(body - size);
+    ASAN_POISON_MEMORY_REGION(tail_, tail_size_);
+    return true;
+}
+
+}  // namespace standin::avi
+
+using namespace standin;
+using namespace standin::avi;
 
 extern "C" {
 
@@ -111,8 +146,9 @@ PGETFRAME WINAPI AVIStreamGetFrameOpen(PAVISTREAM stream, LPBITMAPINFOHEADER wan
     return to_handle<PGETFRAME>(add_object(std::move(object)));
 }
 
-// The frame's block: the stream format (its header rewritten as asked), then the rows. The block is
-// the decompressor's and stays valid until its next frame or its close.
+// The frame's block: the stream format (its header rewritten as asked), then the rows; what the
+// sample does not hold is 0. The block is the decompressor's and stays valid until its next frame
+// or its close.
 LPVOID WINAPI AVIStreamGetFrame(PGETFRAME frames, LONG position) {
     if (enter("AVIStreamGetFrame")) return nullptr;
     auto* g = find<FrameObject>(frames);
@@ -123,24 +159,36 @@ LPVOID WINAPI AVIStreamGetFrame(PGETFRAME frames, LONG position) {
     const std::vector<unsigned char>& f = s.format;
     const uint64_t image = dib_image_size(f);
     const size_t header = f.size();
-    std::vector<unsigned char>& out = g->frame;
-    out.assign(header + image, 0);
-    std::memcpy(out.data(), f.data(), header);
-    std::memcpy(out.data(), &g->wanted, sizeof g->wanted);
-    if (const Chunk* c = sample_for(s, static_cast<size_t>(n))) {
-        const auto bytes = static_cast<size_t>(std::min<uint64_t>(c->size, image));  // a short sample: the rest stays 0
-        if (fseeko(g->file->fp, static_cast<off_t>(c->offset), SEEK_SET) != 0 ||
-            std::fread(out.data() + header, 1, bytes, g->file->fp) != bytes)
-            return nullptr;
+    if (!g->frame.data() && !g->frame.allocate(header + image)) return nullptr;
+    unsigned char* out = g->frame.data();
+    std::memcpy(out, f.data(), header);
+    std::memcpy(out, &g->wanted, sizeof g->wanted);
+    unsigned char* pixels = out + header;
+    std::memset(pixels + g->written_from, 0, static_cast<size_t>(g->written_to - g->written_from));
+    g->written_from = g->written_to = 0;
+    const Chunk* c = sample_for(s, static_cast<size_t>(n));
+    if (!c) return out;
+    const auto bytes = static_cast<size_t>(std::min<uint64_t>(c->size, image));  // a short sample: the rest stays 0
+    std::vector<unsigned char> sample(bytes);
+    if (fseeko(g->file->fp, static_cast<off_t>(c->offset), SEEK_SET) != 0 ||
+        std::fread(sample.data(), 1, bytes, g->file->fp) != bytes)
+        return nullptr;
+    if ((format_height(f) < 0) == (g->wanted.biHeight < 0)) {
+        std::memcpy(pixels, sample.data(), bytes);
+        g->written_to = bytes;
+        return out;
     }
-    if ((format_height(f) < 0) != (g->wanted.biHeight < 0)) {
-        const uint32_t rows = magnitude(format_height(f));
-        const size_t stride = static_cast<size_t>(image / rows);
-        unsigned char* pixels = out.data() + header;
-        for (uint32_t top = 0, bottom = rows - 1; top < bottom; ++top, --bottom)
-            std::swap_ranges(pixels + top * stride, pixels + (top + 1) * stride, pixels + bottom * stride);
+    // Asked the other way up: the sample's row r is the frame's row rows - 1 - r.
+    const uint64_t rows = magnitude(format_height(f));
+    const uint64_t stride = image / rows;
+    const uint64_t sample_rows = (bytes + stride - 1) / stride;
+    for (uint64_t r = 0; r < sample_rows; ++r) {
+        const uint64_t from = r * stride;
+        std::memcpy(pixels + (rows - 1 - r) * stride, sample.data() + from, static_cast<size_t>(std::min(stride, bytes - from)));
     }
-    return out.data();
+    g->written_from = (rows - sample_rows) * stride;
+    g->written_to = image;
+    return out;
 }
 
 HRESULT WINAPI AVIStreamGetFrameClose(PGETFRAME frames) {

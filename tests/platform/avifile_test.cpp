@@ -4,6 +4,7 @@
 #include <standin.h>
 #include <standin_avi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -116,6 +117,57 @@ TEST_F(AviFile, ReadsFfmpegFilesWithAndWithoutIndex) {
     file.erase(idx1, file.end());
     write_bytes(dir + "/noindex.avi", file);
     expect_frames(dir + "/noindex.avi");
+}
+
+// A frame holds its sample and zeros past a short one, whatever the frame before it held, asked for
+// either way up; an empty sample repeats the frame before it.
+TEST_F(AviFile, ShortSamplesLeaveTheRestOfTheFrameZero) {
+    Bytes file = read_bytes(video);
+    std::vector<size_t> samples;  // offsets of the three samples' data
+    const unsigned char chunk[] = {'0', '0', 'd', 'c', 200, 0, 0, 0};  // '00db' or '00dc'
+    for (size_t at = 0; at + 8 <= file.size(); ++at)
+        if (std::equal(chunk, chunk + 3, &file[at]) && (file[at + 3] == 'b' || file[at + 3] == 'c') &&
+            std::equal(chunk + 4, chunk + 8, &file[at + 4]))
+            samples.push_back(at + 8);
+    ASSERT_EQ(samples.size(), 3u);
+    const auto idx1 = std::search(file.begin(), file.end(), std::begin("idx1"), std::end("idx1") - 1);
+    ASSERT_NE(idx1, file.end());
+    const size_t entries = static_cast<size_t>(idx1 - file.begin()) + 8;
+    const uint32_t sizes[3] = {200, 70, 0};  // whole, a row and 30 bytes, empty
+    for (size_t i = 0; i < 3; ++i) std::memcpy(&file[entries + 16 * i + 12], &sizes[i], 4);
+    write_bytes(dir + "/short.avi", file);
+
+    // Each frame in the file's row order (rows of 40 bytes).
+    Bytes frame[3];
+    frame[0].assign(file.begin() + static_cast<long>(samples[0]), file.begin() + static_cast<long>(samples[0]) + 200);
+    frame[1].assign(200, 0);
+    std::copy_n(file.begin() + static_cast<long>(samples[1]), 70, frame[1].begin());
+    frame[2] = frame[1];
+
+    PAVISTREAM stream = nullptr;
+    ASSERT_EQ(AVIStreamOpenFromFileA(&stream, (dir + "/short.avi").c_str(), streamtypeVIDEO, 0, 0, nullptr), 0);
+    BITMAPINFOHEADER format{};
+    LONG size = sizeof format;
+    ASSERT_EQ(AVIStreamReadFormat(stream, 0, &format, &size), 0);
+    ASSERT_EQ(std::abs(format.biHeight), 5);
+    for (LONG height : {5, -5}) {
+        SCOPED_TRACE(height);
+        BITMAPINFOHEADER wanted = format;
+        wanted.biHeight = height;
+        PGETFRAME frames = AVIStreamGetFrameOpen(stream, &wanted);
+        ASSERT_NE(frames, nullptr);
+        for (LONG n : {0, 1, 2, 0, 2, 1}) {
+            const auto* block = static_cast<const unsigned char*>(AVIStreamGetFrame(frames, n));
+            ASSERT_NE(block, nullptr);
+            for (int row = 0; row < 5; ++row) {
+                const int from = (height < 0) == (format.biHeight < 0) ? row : 4 - row;
+                EXPECT_EQ(std::memcmp(block + 40 + 40 * row, &frame[n][static_cast<size_t>(40 * from)], 40), 0)
+                    << "frame " << n << " row " << row;
+            }
+        }
+        EXPECT_EQ(AVIStreamGetFrameClose(frames), 0);
+    }
+    AVIStreamRelease(stream);
 }
 
 TEST_F(AviFile, RefusesWhatItCannotDecode) {

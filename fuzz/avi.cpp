@@ -1,0 +1,51 @@
+#include "entries.h"
+#include "still_images.h"
+
+#include <KTWIN.H>
+
+namespace fuzzing {
+namespace {
+
+// Player flags: 1 no frame delay, 2 at the graphics position, 16 the video's colours not loaded.
+struct Placement {
+    int flags;
+    int x, y;
+};
+
+std::vector<Placement> placements(const Depth& d) {
+    if (d.bits == 8) return {{1, 0, 0}, {16 | 2, -3, -2}};
+    if (d.bits == 16) return {{1 | 2, d.layout555 ? 25 : -3, d.layout555 ? -5 : 20}};
+    if (d.bits == 24) return {{2, 31, 23}};
+    return {{1, 0, 0}};
+}
+
+}  // namespace
+
+void avi(const uint8_t* data, size_t size) {
+    Machine machine;
+    const std::string path = write_scratch("input.avi", data, size);
+    // The caller's records, exactly as large as the interface says, so a write past them is caught.
+    Bytes header(56), palette(768);
+    int width = 0, height = 0;
+    if (kt_avihead(path.c_str(), header.data()) == 0) kt_avisize(header.data(), &width, &height);
+    kt_avipal(path.c_str(), nullptr);
+    kt_avipal(path.c_str(), palette.data());
+
+    for (const Depth& depth : all_depths()) {
+        if (!machine.open_buffer(depth, kBufferWidth, kBufferHeight)) continue;
+        for (const Placement& p : placements(depth)) {
+            std::vector<int> context(12);
+            if (kt_aviopen(path.c_str(), context.data()) != 0) return;
+            kt_move(p.x, p.y);
+            kt_aviplay(context.data(), 0, p.flags);
+            kt_aviskip(context.data(), -1);
+            kt_aviskip(context.data(), 1);
+            kt_aviplay(context.data(), 2, p.flags);
+            kt_aviskip(context.data(), 1000);
+            kt_aviplay(context.data(), 1, p.flags);
+            kt_avidone(context.data());
+        }
+    }
+}
+
+}  // namespace fuzzing
