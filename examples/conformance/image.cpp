@@ -427,6 +427,7 @@ void window_work(Run& run, HWND window, int depth, const char* display) {
     fill(0, 0, 0);  // first the whole window black
     kt_vbscale(0, 7, 0, 7, 0, kWindowWidth - 1, 0, kWindowHeight - 1);
     draw_pattern();
+    if (depth == 8) kt_vbcolors();
     kt_vbpaste(0, kWidth - 1, 0, kHeight - 1, 2, kHeight + 1);
     kt_vbscale(0, 31, 0, 19, 70, 133, 2, 41);
     kt_vbscale(0, kWidth - 1, 0, kHeight - 1, 2, 33, 50, 69);
@@ -457,6 +458,10 @@ void run_display(Run& run, HWND window, int display) {
         clipboard(run, window, depth, name);
     }
     window_work(run, window, display, name);
+    // An 8-bit buffer in the window on the 32-bit display only: Wine's 16-bit display is a mode
+    // pretended over its X server's 24-bit screen, so what GDI draws there from 8-bit DIBs keeps
+    // its 8-bit colours, where a 16-bit display of Windows shows them in 5-6-5.
+    if (display == 32) window_work(run, window, 8, name);
     kt_vbfin();
     DeleteObject(palette);
     ReleaseDC(window, dc);
