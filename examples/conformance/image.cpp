@@ -257,6 +257,13 @@ void transforms(Run& run, int depth) {
     kt_scale(image.data(), scaled.data(), 11, 7, 5, 4);
     kt_move(40, 4);
     kt_drwimage(scaled.data(), 5, 4);
+    // Pieces cut from the image and pasted back upside down beside it.
+    std::vector<unsigned char> piece(5 * 4), large(image);
+    kt_cut(image.data(), piece.data(), 3, 2, 11, 5, 4);
+    kt_invert(piece.data(), 5, 4);
+    kt_paste(large.data(), piece.data(), 6, 3, 11, 5, 4);
+    kt_move(1, 38);
+    kt_drwimage(large.data(), 11, 7);
     std::vector<unsigned char> sheared(16 * 7);
     kt_shear(image.data(), sheared.data(), 11, 7, 16, 1);
     kt_move(46, 12);
@@ -268,7 +275,7 @@ void transforms(Run& run, int depth) {
         kt_rotsize(11, 7, -450, &w, &h);
         std::vector<unsigned char> turned(static_cast<size_t>(w * h * bytes));
         kt_rotdcb(bitmap.data(), turned.data(), 11, 7, -450);
-        kt_move(1, 38);
+        kt_move(1, 31);
         kt_drawdcb(turned.data(), w, h);
         std::vector<unsigned char> big(static_cast<size_t>(17 * 13 * bytes));
         kt_scaledcb(bitmap.data(), big.data(), 11, 7, 17, 13);
@@ -347,7 +354,13 @@ void note_clipboard(Run& run, HWND window, const char* what) {
                  checksum(dib + after, row * static_cast<size_t>(h.biHeight < 0 ? -h.biHeight : h.biHeight)));
         GlobalUnlock(block);
     }
-    run.note("%s: palette on the clipboard %d", what, IsClipboardFormatAvailable(CF_PALETTE) ? 1 : 0);
+    const bool has_palette = IsClipboardFormatAvailable(CF_PALETTE) != 0;
+    run.note("%s: palette on the clipboard %d", what, has_palette ? 1 : 0);
+    if (has_palette) {
+        PALETTEENTRY entries[256] = {};
+        const UINT count = GetPaletteEntries(static_cast<HPALETTE>(GetClipboardData(CF_PALETTE)), 0, 256, entries);
+        run.note("%s: clipboard palette of %u entries, sum %08x", what, count, checksum(entries, sizeof entries));
+    }
     CloseClipboard();
 }
 
