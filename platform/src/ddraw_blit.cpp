@@ -66,20 +66,22 @@ SourceView source_view(Surface* source, Surface* dest) {
 
 // Copies src (a rectangle of the source) onto dst (a rectangle of the destination, possibly of
 // another size) for the pixels of dst inside clip; keyed pixels (equal to the key on the bits of
-// key_mask) are skipped.
+// key_mask) are skipped. A stretch steps through the source by a 16.16 step truncated once, as
+// DirectDraw's software blitter does (so 16 columns made 48 give the first one four times).
 void copy_pixels(const PixelStore& from, const RECT& src, const PixelStore& to, const RECT& dst, const RECT& clip,
                  bool keyed, uint32_t key, uint32_t key_mask) {
     // A clipped destination may be any rectangle a caller names: its size is taken in 64 bits.
     const int64_t sw = int64_t{src.right} - src.left, sh = int64_t{src.bottom} - src.top;
     const int64_t dw = int64_t{dst.right} - dst.left, dh = int64_t{dst.bottom} - dst.top;
+    const int64_t x_step = (sw << 16) / dw, y_step = (sh << 16) / dh;
     const int bytes = to.bytes;
     key &= key_mask;
     for (int64_t y = clip.top; y < clip.bottom; ++y) {
-        int64_t sy = src.top + (y - dst.top) * sh / dh;
+        int64_t sy = src.top + ((y - dst.top) * y_step >> 16);
         const unsigned char* srow = from.bits + sy * from.pitch;
         unsigned char* drow = to.bits + y * to.pitch;
         for (int64_t x = clip.left; x < clip.right; ++x) {
-            int64_t sx = src.left + (x - dst.left) * sw / dw;
+            int64_t sx = src.left + ((x - dst.left) * x_step >> 16);
             const unsigned char* sp = srow + sx * bytes;
             if (keyed && (read_value(sp, bytes) & key_mask) == key) continue;
             std::memcpy(drow + x * bytes, sp, static_cast<size_t>(bytes));

@@ -119,6 +119,15 @@ bool destination_of(HDC hdc, Destination* d) {
     return true;
 }
 
+// Which of `from` source pixels the stretch shows at pixel i of `to` destination pixels: GDI's
+// Bresenham walk, in closed form. Enlarging repeats each source pixel; shrinking keeps one pixel of
+// each run that falls on a destination pixel, the last of the run for columns and the first for
+// rows (each column of a run is drawn over the one before; later rows of a run are deleted).
+int64_t stretched_index(int64_t i, int64_t from, int64_t to, bool last_of_run) {
+    if (from < to) return (2 * from * i + from - 1) / (2 * to);
+    return (2 * from * i + (last_of_run ? 2 * from - to : to)) / (2 * to);
+}
+
 // Draws the source rectangle of sw x sh pixels at (xsrc, top_row), top_row counted from the top,
 // onto dw x dh destination pixels at client (xdest, ydest), deleting or repeating rows and columns;
 // put(x, y, value) stores each pixel kept (on the screen unless said otherwise).
@@ -129,10 +138,10 @@ void draw(DibSource& source, const Destination& d, int64_t xdest, int64_t ydest,
     int64_t first_col = std::max<int64_t>(0, d.left - x0), last_col = std::min(dw, d.right - x0);
     int64_t first_line = std::max<int64_t>(0, d.top - y0), last_line = std::min(dh, d.bottom - y0);
     for (int64_t j = first_line; j < last_line; ++j) {
-        int64_t row = top_row + j * sh / dh;
+        int64_t row = top_row + stretched_index(j, sh, dh, false);
         for (int64_t i = first_col; i < last_col; ++i) {
             uint32_t value;
-            if (source.screen_value(xsrc + i * sw / dw, row, &value)) put(x0 + i, y0 + j, value);
+            if (source.screen_value(xsrc + stretched_index(i, sw, dw, true), row, &value)) put(x0 + i, y0 + j, value);
         }
     }
 }

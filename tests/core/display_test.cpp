@@ -142,7 +142,9 @@ TEST_F(Display, ScaleStretchesTheRegionOverTheClientRectangle) {
         EXPECT_EQ(kt_vbscale(0, 59, 10, 19, 240, 269, 150, 154), 0);
         EXPECT_EQ(client(), expected([](int x, int y) {
                       if (x < 200 && y < 100) return picture(x / 2, y / 2);
-                      if (x >= 240 && x < 270 && y >= 150 && y < 155) return picture((x - 240) * 2, 10 + (y - 150) * 2);
+                      // GDI (native variant) keeps the last column of each pair, DirectDraw the first.
+                      if (x >= 240 && x < 270 && y >= 150 && y < 155)
+                          return picture((x - 240) * 2 + (kt::kDirectX ? 0 : 1), 10 + (y - 150) * 2);
                       return -1;
                   }));
     }

@@ -131,7 +131,9 @@ TEST_F(DirectDrawStandIn, ClippedBltTakesAnyDestinationRectangle) {
     fx.dwROP = SRCCOPY;
     RECT huge{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};  // the visible 4 by 4 lie past its middle
     ASSERT_EQ(dst->Blt(&huge, src, nullptr, DDBLT_ROP | DDBLT_WAIT, &fx), DD_OK);
-    EXPECT_EQ(read(dst), std::vector<uint32_t>(16, 0x40));
+    // Two source pixels over 2^32 - 1 destination pixels: the 16.16 step truncates to 0, so every
+    // destination pixel shows the first source pixel.
+    EXPECT_EQ(read(dst), std::vector<uint32_t>(16, 0x10));
     clipper->Release();
     src->Release();
     dst->Release();
@@ -352,3 +354,44 @@ TEST_F(DirectDrawStandIn, SoftwareDeviceDrawsLinesInsideTheViewport) {
 }
 
 }  // namespace
+
+// A stretching Blt steps through the source by a 16.16 step truncated once, as DirectDraw's
+// software blitter does (measured under Wine): 16 pixels made 48 show the first one four times.
+TEST_F(DirectDrawStandIn, StretchingBltStepsByATruncatedFixedPointStep) {
+    struct Case {
+        int from, to;
+        std::vector<uint32_t> picked;
+    };
+    const Case cases[] = {
+        {16, 48, {0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 6, 6, 6, 7, 7,
+                  7, 8, 8, 8, 9, 9, 9, 10, 10, 10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15}},
+        {64, 20, {0, 3, 6, 9, 12, 15, 19, 22, 25, 28, 31, 35, 38, 41, 44, 47, 51, 54, 57, 60}},
+        {10, 3, {0, 3, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " to " << c.to);
+        IDirectDrawSurface7* src = offscreen(c.from, c.from);
+        IDirectDrawSurface7* dst = offscreen(c.to, c.to);
+        for (int i = 0; i < c.from; ++i) {
+            RECT column{i, 0, i + 1, c.from};
+            fill(src, static_cast<uint32_t>(i), &column);
+        }
+        DDBLTFX fx{};
+        fx.dwSize = sizeof fx;
+        fx.dwROP = SRCCOPY;
+        ASSERT_EQ(dst->Blt(nullptr, src, nullptr, DDBLT_ROP | DDBLT_WAIT, &fx), DD_OK);
+        const std::vector<uint32_t> pixels = read(dst);
+        EXPECT_EQ(std::vector<uint32_t>(pixels.begin(), pixels.begin() + c.to), c.picked);
+        for (int i = 0; i < c.from; ++i) {
+            RECT row{0, i, c.from, i + 1};
+            fill(src, static_cast<uint32_t>(i), &row);
+        }
+        ASSERT_EQ(dst->Blt(nullptr, src, nullptr, DDBLT_ROP | DDBLT_WAIT, &fx), DD_OK);
+        const std::vector<uint32_t> rows = read(dst);
+        std::vector<uint32_t> first_column;
+        for (int i = 0; i < c.to; ++i) first_column.push_back(rows[static_cast<size_t>(i * c.to)]);
+        EXPECT_EQ(first_column, c.picked);
+        src->Release();
+        dst->Release();
+    }
+}

@@ -198,11 +198,12 @@ TEST_F(GdiTransfer, StretchDIBitsDoublesAndShrinksByNearestNeighbour) {
             Dib d = make_dib(pic, f, true);
             // Picture columns 1-4, rows 0-2 (bottom-up origin row 1) doubled to 8x6 at client (3, 2).
             EXPECT_GT(StretchDIBits(dc, 3, 2, 8, 6, 1, 1, 4, 3, d.bits.data(), d.bmi(), d.usage, SRCCOPY), 0);
-            // The whole picture shrunk to 3x2 at client (20, 15) keeps every second column and row.
+            // The whole picture shrunk to 3x2 at client (20, 15) keeps every second row and column:
+            // the first row and the last column of each pair.
             EXPECT_GT(StretchDIBits(dc, 20, 15, 3, 2, 0, 0, 6, 4, d.bits.data(), d.bmi(), d.usage, SRCCOPY), 0);
             EXPECT_EQ(standin::read_client(window), expected([&](int x, int y) {
                           if (x >= 3 && x < 11 && y >= 2 && y < 8) return pic.at(1 + (x - 3) / 2, (y - 2) / 2);
-                          if (x >= 20 && x < 23 && y >= 15 && y < 17) return pic.at((x - 20) * 2, (y - 15) * 2);
+                          if (x >= 20 && x < 23 && y >= 15 && y < 17) return pic.at((x - 20) * 2 + 1, (y - 15) * 2);
                           return -1;
                       }));
             TearDown();
@@ -356,3 +357,54 @@ TEST_F(GdiTransfer, RefusesWhatItCannotDraw) {
 }
 
 }  // namespace
+
+// Which source pixel each destination pixel shows, measured on Windows' GDI (under Wine) for
+// stretches by ratios that are not whole numbers: a one-row bitmap whose pixel x is x, stretched in
+// width, and a one-column bitmap whose pixel y (from the top) is y, stretched in height.
+TEST_F(GdiTransfer, StretchDIBitsPicksTheSourcePixelsGdiPicks) {
+    struct Case {
+        int from, to;
+        std::vector<int> columns, rows;
+    };
+    const Case cases[] = {
+        {7, 13, {0, 0, 1, 1, 2, 2, 3, 4, 4, 5, 5, 6, 6}, {0, 0, 1, 1, 2, 2, 3, 4, 4, 5, 5, 6, 6}},
+        {13, 7, {1, 3, 5, 6, 8, 10, 12}, {0, 2, 4, 6, 7, 9, 11}},
+        {64, 20, {2, 5, 9, 12, 15, 18, 21, 25, 28, 31, 34, 37, 41, 44, 47, 50, 53, 57, 60, 63},
+         {0, 3, 6, 10, 13, 16, 19, 22, 26, 29, 32, 35, 38, 42, 45, 48, 51, 54, 58, 61}},
+        {10, 3, {2, 6, 9}, {0, 3, 7}},
+        {3, 10, {0, 0, 0, 1, 1, 1, 1, 2, 2, 2}, {0, 0, 0, 1, 1, 1, 1, 2, 2, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " to " << c.to);
+        open_window(32);
+        SetStretchBltMode(dc, COLORONCOLOR);
+        // Pixel values 0x010101 times (index + 1): the index is the blue byte less one.
+        BITMAPINFO row{};
+        row.bmiHeader.biSize = 40;
+        row.bmiHeader.biWidth = c.from;
+        row.bmiHeader.biHeight = 1;
+        row.bmiHeader.biPlanes = 1;
+        row.bmiHeader.biBitCount = 32;
+        std::vector<uint32_t> pixels;
+        for (int i = 0; i < c.from; ++i) pixels.push_back(0x010101u * static_cast<uint32_t>(i + 1));
+        EXPECT_GT(StretchDIBits(dc, 0, 0, c.to, 1, 0, 0, c.from, 1, pixels.data(), &row, DIB_RGB_COLORS, SRCCOPY), 0);
+        BITMAPINFO column = row;
+        column.bmiHeader.biWidth = 1;
+        column.bmiHeader.biHeight = c.from;  // bottom-up: stored row k is picture row from - 1 - k
+        std::vector<uint32_t> bottom_up(pixels.rbegin(), pixels.rend());
+        EXPECT_GT(StretchDIBits(dc, 0, 2, 1, c.to, 0, 0, 1, c.from, bottom_up.data(), &column, DIB_RGB_COLORS, SRCCOPY),
+                  0);
+        const std::vector<uint32_t> client = standin::read_client(window);
+        RECT area;
+        GetClientRect(window, &area);
+        std::vector<int> columns, rows;
+        for (int i = 0; i < c.to; ++i) {
+            columns.push_back(static_cast<int>(client[static_cast<size_t>(i)] & 0xFF) - 1);
+            rows.push_back(static_cast<int>(client[static_cast<size_t>((2 + i) * area.right)] & 0xFF) - 1);
+        }
+        EXPECT_EQ(columns, c.columns);
+        EXPECT_EQ(rows, c.rows);
+        TearDown();
+        SetUp();
+    }
+}
