@@ -17,8 +17,19 @@ constexpr int64_t kMin32 = INT32_MIN, kMax32 = INT32_MAX;
 
 bool in_32(int64_t v) { return v >= kMin32 && v <= kMax32; }
 
-// The first destination pixel of n that shows source pixel k of m or a later one (0 <= k <= m).
-int64_t first_showing(int64_t k, int64_t m, int64_t n) { return (k * n + m - 1) / m; }
+// The first destination pixel of n that shows source pixel k of m or a later one (0 <= k <= m; n
+// when none does), through the system's stretch, which never goes back to an earlier pixel.
+int64_t first_showing(int64_t k, int64_t m, int64_t n, bool columns) {
+    int64_t low = 0, high = n;
+    while (low < high) {
+        const int64_t i = low + (high - low) / 2;
+        if (stretch_source(i, m, n, columns) >= k)
+            high = i;
+        else
+            low = i + 1;
+    }
+    return low;
+}
 
 // The part of a region inside the active buffer (empty when they do not meet).
 Region in_buffer(const Region& s) {
@@ -29,8 +40,10 @@ Region in_buffer(const Region& s) {
 // The destination pixels of a scale from s onto d that show the part c of s.
 Region showing(const Region& s, const Region& c, const Region& d) {
     const int64_t sw = s.width(), sh = s.height(), dw = d.width(), dh = d.height();
-    return {d.minx + first_showing(c.minx - s.minx, sw, dw), d.minx + first_showing(c.maxx + 1 - s.minx, sw, dw) - 1,
-            d.miny + first_showing(c.miny - s.miny, sh, dh), d.miny + first_showing(c.maxy + 1 - s.miny, sh, dh) - 1};
+    return {d.minx + first_showing(c.minx - s.minx, sw, dw, true),
+            d.minx + first_showing(c.maxx + 1 - s.minx, sw, dw, true) - 1,
+            d.miny + first_showing(c.miny - s.miny, sh, dh, false),
+            d.miny + first_showing(c.maxy + 1 - s.miny, sh, dh, false) - 1};
 }
 
 }  // namespace
@@ -79,9 +92,9 @@ bool plan_exact_scale(const Region& s, const Region& d, const Region& visible, E
     plan->columns.resize(static_cast<size_t>(e.width()));
     plan->rows.resize(static_cast<size_t>(e.height()));
     for (int64_t x = e.minx; x <= e.maxx; ++x)
-        plan->columns[static_cast<size_t>(x - e.minx)] = static_cast<int32_t>(s.minx + (x - d.minx) * sw / dw);
+        plan->columns[static_cast<size_t>(x - e.minx)] = static_cast<int32_t>(s.minx + stretch_source(x - d.minx, sw, dw, true));
     for (int64_t y = e.miny; y <= e.maxy; ++y)
-        plan->rows[static_cast<size_t>(y - e.miny)] = static_cast<int32_t>(s.miny + (y - d.miny) * sh / dh);
+        plan->rows[static_cast<size_t>(y - e.miny)] = static_cast<int32_t>(s.miny + stretch_source(y - d.miny, sh, dh, false));
     return true;
 }
 

@@ -8,6 +8,11 @@
 
 #include <algorithm>
 
+// DirectDraw's blitter steps through the source by a 16.16 step truncated once.
+int64_t kt::stretch_source(int64_t i, int64_t m, int64_t n, bool) {
+    return i * ((m << 16) / n) >> 16;
+}
+
 namespace {
 
 using namespace kt;

@@ -32,10 +32,15 @@ bool scale_regions_valid(const Region& source, const Region& destination);
 // True when a region lies wholly inside the active buffer.
 bool inside_buffer(const Region& r);
 
+// The source pixel that destination pixel i of n shows when the system stretches m pixels onto n,
+// columns or rows: each variant gives the rule of the blitter that shows its buffers, so that a
+// scale the library draws itself shows what the system would.
+int64_t stretch_source(int64_t i, int64_t m, int64_t n, bool columns);
+
 // A scale whose source region reaches past the active buffer shows the buffer's part exactly where
-// and as the whole region would: destination pixel i of n shows source pixel i * m / n of m. A
-// blitter given only the part would stretch it with its own rounding, so such a scale is drawn
-// pixel by pixel at the destination's size: `dest` is the part of the destination that shows the
+// and as the whole region would: destination pixel i of n shows source pixel stretch_source(i, m,
+// n) of m. A blitter given only the part would stretch it from the part's own edge, so such a scale
+// is drawn pixel by pixel at the destination's size: `dest` is the part of the destination that shows the
 // buffer and lies in the visible region, `columns` and `rows` the buffer column and row that each
 // of its columns and rows shows.
 struct ExactScale {

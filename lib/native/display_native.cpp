@@ -11,6 +11,14 @@
 
 using namespace kt;
 
+// GDI's stretch (COLORONCOLOR) walks the source Bresenham-wise: enlarging repeats each source
+// pixel; shrinking keeps one pixel of each run, the last of a run of columns and the first of a run
+// of rows.
+int64_t kt::stretch_source(int64_t i, int64_t m, int64_t n, bool columns) {
+    if (m < n) return (2 * m * i + m - 1) / (2 * n);
+    return (2 * m * i + (columns ? 2 * m - n : n)) / (2 * n);
+}
+
 namespace {
 
 // A scale reaching past the buffer: the pixels that show the buffer and can be seen in the window

@@ -203,9 +203,18 @@ TEST_F(Display, RegionsAreClippedToTheBuffer) {
     }
 }
 
+// The source pixel the system's stretch shows at destination pixel i of n, from m: DirectDraw's
+// blitter steps by a 16.16 step truncated once; GDI walks Bresenham-wise, keeping the last column
+// and the first row of each run when shrinking.
+int64_t system_stretch(int64_t i, int64_t m, int64_t n, bool columns) {
+    if (kDirectX) return i * ((m << 16) / n) >> 16;
+    if (m < n) return (2 * m * i + m - 1) / (2 * n);
+    return (2 * m * i + (columns ? 2 * m - n : n)) / (2 * n);
+}
+
 // A scaled region reaching past the buffer shows its part inside the buffer exactly where, and as,
-// the whole region would show it: destination pixel i of n shows source pixel i * m / n of m,
-// whatever was cut off on either side, enlarged or shrunk.
+// the whole region would show it through the system's stretch, whatever was cut off on either
+// side, enlarged or shrunk; a region inside the buffer is stretched by the system itself.
 TEST_F(Display, ScaledRegionsCutByTheBufferKeepTheWholeRegionsMapping) {
     struct Case {
         const char* what;
@@ -220,6 +229,8 @@ TEST_F(Display, ScaledRegionsCutByTheBufferKeepTheWholeRegionsMapping) {
         {"all sides, enlarged", -13, 112, -9, 58, 7, 307, 5, 231},
         {"all sides, shrunk", -20, 119, -11, 60, 30, 126, 40, 70},
         {"all sides, past every client edge", -13, 112, -9, 58, -40, 359, -30, 269},
+        {"inside the buffer, enlarged", 10, 25, 5, 12, 0, 47, 0, 29},
+        {"inside the buffer, shrunk", 10, 79, 5, 39, 0, 29, 0, 14},
     };
     for (const Depths& d : kDepths) {
         SCOPED_TRACE(describe(d));
@@ -235,7 +246,8 @@ TEST_F(Display, ScaledRegionsCutByTheBufferKeepTheWholeRegionsMapping) {
             const int64_t mh = c.maxy - c.miny + 1, nh = c.dmaxy - c.dminy + 1;
             EXPECT_EQ(client(), expected([&](int x, int y) {
                           if (x < c.dminx || x > c.dmaxx || y < c.dminy || y > c.dmaxy) return -1;
-                          const int64_t sx = c.minx + (x - c.dminx) * m / n, sy = c.miny + (y - c.dminy) * mh / nh;
+                          const int64_t sx = c.minx + system_stretch(x - c.dminx, m, n, true);
+                          const int64_t sy = c.miny + system_stretch(y - c.dminy, mh, nh, false);
                           if (sx < 0 || sx >= kBufferWidth || sy < 0 || sy >= kBufferHeight) return -1;
                           return picture(static_cast<int>(sx), static_cast<int>(sy));
                       }));
