@@ -34,7 +34,7 @@ def read_bmp(path):
     return {'size': (width, rows), 'bits': bits, 'table': data[14 + header_size:offset], 'rows': lines}
 
 
-def kept_out(directory):
+def kept_out_rectangles(directory):
     """The rectangles each picture keeps out of the comparison, from the result files."""
     rectangles = {}
     pattern = re.compile(r'^keep out (\S+\.bmp) (-?\d+) (-?\d+) (-?\d+) (-?\d+):')
@@ -102,7 +102,7 @@ def main():
         print('%s: not compared (%s)' % (name, kept_out(name)))
     names = [n for n in names if not kept_out(n)]
     problems = []
-    keep_out = kept_out(standin)  # the result files are compared too, so both runs name the same
+    keep_out = kept_out_rectangles(standin)  # the result files are compared too, so both runs name the same
     for name in names:
         a, b = os.path.join(standin, name), os.path.join(windows, name)
         if not os.path.exists(a) or not os.path.exists(b):
