@@ -291,7 +291,7 @@ void pcx_section(Run& run) {
 
 struct JpegCase {
     const char* name;
-    files_formats::JpegSpec spec;
+    files_formats::JpegLayout layout;
 };
 
 void jpeg_section(Run& run) {
@@ -305,7 +305,7 @@ void jpeg_section(Run& run) {
     for (const JpegCase& c : cases) {
         const std::string name = std::string(c.name) + ".jpg";
         const std::string path = file_path(name);
-        const Bytes bytes = files_formats::make_jpeg(c.spec);
+        const Bytes bytes = files_formats::make_jpeg(c.layout);
         if (!run.expect(write_file(path, bytes), "%s written", name.c_str())) continue;
         note_file(run, name);
         uint8_t head[10] = {};

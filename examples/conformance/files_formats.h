@@ -118,7 +118,7 @@ struct JpegComponent {
     int dc_table, ac_table;
 };
 
-struct JpegSpec {
+struct JpegLayout {
     int width, height;
     std::vector<JpegComponent> components;
     int restart_interval = 0;  // MCUs, 0 for none
@@ -137,9 +137,9 @@ inline uint32_t value_bits(int v, int size) {
 
 // The quantised coefficients of one block, in zigzag order: a DC level that varies over the
 // picture and a few AC terms from a fixed generator, with long zero runs now and then.
-inline void block_coefficients(const JpegSpec& spec, int component, int bx, int by, uint32_t& state, int out[64]) {
+inline void block_coefficients(const JpegLayout& layout, int component, int bx, int by, uint32_t& state, int out[64]) {
     for (int k = 0; k < 64; ++k) out[k] = 0;
-    out[0] = (bx * 37 + by * 53 + component * 71 + spec.seed * 13) % 121 - 60;
+    out[0] = (bx * 37 + by * 53 + component * 71 + layout.seed * 13) % 121 - 60;
     const auto next = [&state] {
         state = state * 1103515245u + 12345u;
         return static_cast<int>((state >> 16) & 0x7FFF);
@@ -163,9 +163,9 @@ inline void write_segment_header(Bytes& out, int marker, size_t length) {
     put16be(out, static_cast<uint32_t>(length));
 }
 
-// A baseline JPEG of the spec's coefficients: APP0 and COM segments (to be skipped), two
+// A baseline JPEG of the layout's coefficients: APP0 and COM segments (to be skipped), two
 // quantisation tables, four Huffman tables, the frame and one interleaved (or grey) scan.
-inline Bytes make_jpeg(const JpegSpec& spec) {
+inline Bytes make_jpeg(const JpegLayout& layout) {
     Bytes out = {0xFF, 0xD8};
     write_segment_header(out, 0xE0, 16);
     for (int b : {0x4A, 0x46, 0x49, 0x46, 0, 1, 1, 0, 0, 1, 0, 1, 0, 0}) put8(out, static_cast<uint32_t>(b));  // "JFIF" 1.1
@@ -192,41 +192,41 @@ inline Bytes make_jpeg(const JpegSpec& spec) {
         for (uint8_t s : h.symbols) put8(out, s);
     }
 
-    const int nf = static_cast<int>(spec.components.size());
+    const int nf = static_cast<int>(layout.components.size());
     write_segment_header(out, 0xC0, 8 + 3 * static_cast<size_t>(nf));
     put8(out, 8);
-    put16be(out, static_cast<uint32_t>(spec.height));
-    put16be(out, static_cast<uint32_t>(spec.width));
+    put16be(out, static_cast<uint32_t>(layout.height));
+    put16be(out, static_cast<uint32_t>(layout.width));
     put8(out, static_cast<uint32_t>(nf));
     for (int c = 0; c < nf; ++c) {
         put8(out, static_cast<uint32_t>(c + 1));
-        put8(out, static_cast<uint32_t>(spec.components[c].sampling));
-        put8(out, static_cast<uint32_t>(spec.components[c].quant));
+        put8(out, static_cast<uint32_t>(layout.components[c].sampling));
+        put8(out, static_cast<uint32_t>(layout.components[c].quant));
     }
-    if (spec.restart_interval) {
+    if (layout.restart_interval) {
         write_segment_header(out, 0xDD, 4);
-        put16be(out, static_cast<uint32_t>(spec.restart_interval));
+        put16be(out, static_cast<uint32_t>(layout.restart_interval));
     }
     write_segment_header(out, 0xDA, 6 + 2 * static_cast<size_t>(nf));
     put8(out, static_cast<uint32_t>(nf));
     for (int c = 0; c < nf; ++c) {
         put8(out, static_cast<uint32_t>(c + 1));
-        put8(out, static_cast<uint32_t>(spec.components[c].dc_table << 4 | spec.components[c].ac_table));
+        put8(out, static_cast<uint32_t>(layout.components[c].dc_table << 4 | layout.components[c].ac_table));
     }
     for (int b : {0, 63, 0}) put8(out, static_cast<uint32_t>(b));
 
     // MCUs: one block of the grey component, or H x V blocks of each component interleaved.
-    const int h1 = nf == 1 ? 1 : spec.components[0].sampling >> 4;
-    const int v1 = nf == 1 ? 1 : spec.components[0].sampling & 15;
-    const int mcus_x = (spec.width + 8 * h1 - 1) / (8 * h1);
-    const int mcus_y = (spec.height + 8 * v1 - 1) / (8 * v1);
+    const int h1 = nf == 1 ? 1 : layout.components[0].sampling >> 4;
+    const int v1 = nf == 1 ? 1 : layout.components[0].sampling & 15;
+    const int mcus_x = (layout.width + 8 * h1 - 1) / (8 * h1);
+    const int mcus_y = (layout.height + 8 * v1 - 1) / (8 * v1);
     BitWriter bits(out);
     int predictor[3] = {};
-    uint32_t state = static_cast<uint32_t>(spec.seed) * 2654435761u;
+    uint32_t state = static_cast<uint32_t>(layout.seed) * 2654435761u;
     int mcu = 0, restart = 0;
     for (int my = 0; my < mcus_y; ++my)
         for (int mx = 0; mx < mcus_x; ++mx, ++mcu) {
-            if (spec.restart_interval && mcu > 0 && mcu % spec.restart_interval == 0) {
+            if (layout.restart_interval && mcu > 0 && mcu % layout.restart_interval == 0) {
                 bits.flush();
                 put8(out, 0xFF);
                 put8(out, static_cast<uint32_t>(0xD0 + restart));
@@ -234,12 +234,12 @@ inline Bytes make_jpeg(const JpegSpec& spec) {
                 predictor[0] = predictor[1] = predictor[2] = 0;
             }
             for (int c = 0; c < nf; ++c) {
-                const JpegComponent& comp = spec.components[c];
+                const JpegComponent& comp = layout.components[c];
                 const int h = nf == 1 ? 1 : comp.sampling >> 4, v = nf == 1 ? 1 : comp.sampling & 15;
                 for (int by = 0; by < v; ++by)
                     for (int bx = 0; bx < h; ++bx) {
                         int coef[64];
-                        block_coefficients(spec, c, mx * h + bx, my * v + by, state, coef);
+                        block_coefficients(layout, c, mx * h + bx, my * v + by, state, coef);
                         const Huffman& d = dc[comp.dc_table];
                         const Huffman& a = ac[comp.ac_table];
                         const int diff = coef[0] - predictor[c];
