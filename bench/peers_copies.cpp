@@ -1,7 +1,7 @@
 // Transparent copies beside Allegro 4's masked_blit over the same picture: the same pixels are
 // transparent on both sides (the library's transparent value there, Allegro's mask colour here).
 #include "peer_bench.h"
-#include "peers_draw_allegro.h"
+#include "peers_allegro.h"
 
 #include <KTWIN.H>
 

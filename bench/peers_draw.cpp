@@ -1,7 +1,7 @@
 // Flood fills and solid fills beside Allegro 4 and memset. Every run starts from the state the last
 // one left: the fills alternate between two colours, so each run repaints the same pixels.
 #include "peer_bench.h"
-#include "peers_draw_allegro.h"
+#include "peers_allegro.h"
 
 #include <KTWIN.H>
 

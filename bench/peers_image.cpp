@@ -2,7 +2,7 @@
 // that does the same work: Allegro 4 (rotate_sprite, stretch_blit, polygon3d_f with POLYTYPE_PTEX)
 // and, when the program is built with it, libavcodec's FLIC decoder fed by libavformat.
 #include "peer_bench.h"
-#include "peers_image_allegro.h"
+#include "peers_allegro.h"
 
 #include <KTWIN.H>
 
@@ -24,7 +24,7 @@ extern "C" {
 namespace {
 
 using namespace peerbench;
-namespace al = peerbench::image_allegro;
+namespace a4 = peerbench::allegro4;
 using Bytes = std::vector<unsigned char>;
 
 // Pixel bytes that vary from pixel to pixel and are never 0 nor Allegro's mask colour (whose
@@ -40,13 +40,13 @@ Bytes picture(int width, int height, int bytes) {
 }
 
 // An Allegro bitmap holding the same pixel bytes (rows in Allegro's order).
-al::Bitmap* allegro_picture(int depth, int width, int height) {
+a4::Bitmap* allegro_picture(int depth, int width, int height) {
     const int bytes = (depth + 7) / 8;
-    al::Bitmap* b = al::make_bitmap(depth, width, height);
+    a4::Bitmap* b = a4::make_bitmap(depth, width, height);
     if (!b) return nullptr;
     const Bytes p = picture(width, height, bytes);
     for (int y = 0; y < height; ++y)
-        std::memcpy(al::row(b, y), &p[static_cast<size_t>(y) * width * bytes], static_cast<size_t>(width) * bytes);
+        std::memcpy(a4::row(b, y), &p[static_cast<size_t>(y) * width * bytes], static_cast<size_t>(width) * bytes);
     return b;
 }
 
@@ -60,13 +60,13 @@ std::vector<Comparison> rotation_rows() {
         kt_rotsize(size, size, tenths, &nw, &nh);
         auto source = std::make_shared<Bytes>(picture(size, size, 3));
         auto dest = std::make_shared<Bytes>(static_cast<size_t>(nw) * nh * 3);
-        al::Bitmap* sprite = allegro_picture(24, size, size);
-        al::Bitmap* target = al::make_bitmap(24, nw, nh);
+        a4::Bitmap* sprite = allegro_picture(24, size, size);
+        a4::Bitmap* target = a4::make_bitmap(24, nw, nh);
         if (!sprite || !target) return rows;
         const std::string what = "256x256 24-bit by " + std::to_string(tenths / 10) + " degrees";
         rows.push_back({"kt_rotdcb " + what, "Allegro 4 rotate_sprite",
                         [=] { kt_rotdcb(source->data(), dest->data(), size, size, tenths); },
-                        [=] { al::rotate_sprite(target, sprite, tenths / 10.0); }});
+                        [=] { a4::rotate_sprite(target, sprite, tenths / 10.0); }});
     }
     return rows;
 }
@@ -81,19 +81,19 @@ std::vector<Comparison> scaling_rows(int depth) {
     for (const int to : {128, 200}) {
         auto source = std::make_shared<Bytes>(picture(size, size, bytes));
         auto dest = std::make_shared<Bytes>(static_cast<size_t>(to) * to * bytes);
-        al::Bitmap* from = allegro_picture(depth, size, size);
-        al::Bitmap* target = al::make_bitmap(depth, to, to);
+        a4::Bitmap* from = allegro_picture(depth, size, size);
+        a4::Bitmap* target = a4::make_bitmap(depth, to, to);
         if (!from || !target) return rows;
         const std::string what = " 256x256 to " + std::to_string(to) + "x" + std::to_string(to) + " " +
                                  std::to_string(depth) + "-bit";
         if (depth == 8)
             rows.push_back({"kt_scale" + what, "Allegro 4 stretch_blit",
                             [=] { kt_scale(source->data(), dest->data(), size, size, to, to); },
-                            [=] { al::stretch_blit(from, target); }});
+                            [=] { a4::stretch_blit(from, target); }});
         else
             rows.push_back({"kt_scaledcb" + what, "Allegro 4 stretch_blit",
                             [=] { kt_scaledcb(source->data(), dest->data(), size, size, to, to); },
-                            [=] { al::stretch_blit(from, target); }});
+                            [=] { a4::stretch_blit(from, target); }});
     }
     return rows;
 }
@@ -108,13 +108,13 @@ std::vector<Comparison> texture_rows() {
     kt_tminit(1);
     kt_tmdefine(texels.data(), 256, 256);
     kt_tmselect(0);
-    al::Bitmap* texture = allegro_picture(32, 256, 256);
-    al::Bitmap* target = al::make_bitmap(32, 640, 480);
+    a4::Bitmap* texture = allegro_picture(32, 256, 256);
+    a4::Bitmap* target = a4::make_bitmap(32, 640, 480);
     if (!texture || !target) return rows;
     static const int points[] = {40, 20, 600, 140, 600, 340, 40, 460};
     static const int coordinates[] = {0, 0, 255, 0, 255, 255, 0, 255};
     static const double depths[] = {0, 0, 1.0, 0, 0, 3.0, 0, 0, 3.0, 0, 0, 1.0};
-    static const al::Vertex vertices[] = {
+    static const a4::Vertex vertices[] = {
         {40, 20, 1, 0, 0}, {600, 140, 3, 255, 0}, {600, 340, 3, 255, 255}, {40, 460, 1, 0, 255}};
     for (const int span : {32, 4}) {
         rows.push_back({"kt_texmapp 560x440 wall 32-bit span " + std::to_string(span),
@@ -123,7 +123,7 @@ std::vector<Comparison> texture_rows() {
                             kt_tmspan(span);
                             kt_texmapp(points, coordinates, depths, 4);
                         },
-                        [=] { al::textured_polygon(target, texture, vertices, 4); }});
+                        [=] { a4::textured_polygon(target, texture, vertices, 4); }});
     }
     return rows;
 }

@@ -1,4 +1,4 @@
-// Allegro 4 as a peer of the drawing and copy rows, behind an interface of its own: Allegro's
+// Allegro 4 as a peer of the drawing, copy and image rows, behind an interface of its own: Allegro's
 // header and the Windows types (BITMAP, RGB) cannot meet in one translation unit.
 #pragma once
 
@@ -18,5 +18,17 @@ void circlefill(Bitmap* b, int x, int y, int radius, int colour);
 void ellipsefill(Bitmap* b, int x, int y, int rx, int ry, int colour);
 void polygon(Bitmap* b, int count, const int* xy, int colour);
 void masked_blit(Bitmap* source, Bitmap* dest, int sx, int sy, int dx, int dy, int width, int height);
+
+// sprite turned by degrees about its centre, drawn centred in dest.
+void rotate_sprite(Bitmap* dest, Bitmap* sprite, double degrees);
+// The whole of source stretched (or shrunk) over the whole of dest.
+void stretch_blit(Bitmap* source, Bitmap* dest);
+
+// A vertex of a perspective-textured polygon: screen position, view depth, texel coordinates.
+struct Vertex {
+    float x, y, z, u, v;
+};
+// polygon3d_f with POLYTYPE_PTEX.
+void textured_polygon(Bitmap* dest, Bitmap* texture, const Vertex* vertices, int count);
 
 }  // namespace peerbench::allegro4
