@@ -2,6 +2,7 @@
 // repetitions to last a few milliseconds, and the medians of the rounds give the ratio
 // (this library's time / the peer's; above 1 is slower).
 //   peer_bench [substring...]   only the rows whose operation, peer or family contains one of them
+#include "bench_library.h"
 #include "peer_bench.h"
 
 #include <KTWIN.H>
@@ -76,19 +77,7 @@ bool register_rows(const char* family, RowMaker maker) {
     return true;
 }
 
-void start_library() {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = "KtPeerBench";
-    RegisterClassA(&wc);
-    HWND window = CreateWindowExA(0, "KtPeerBench", "bench", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr, nullptr,
-                                  nullptr, nullptr);
-    kt_setdc(GetDC(window));
-    kt_vbinit();
-}
+void start_library() { bench::start_library_once(); }
 
 bool open_buffer(int depth, int width, int height) {
     start_library();

@@ -1,6 +1,8 @@
 // Lines, rectangle fills and filled ellipses on 640x480 and 1920x1080 buffers at 8 and 32 bits,
 // in pixels written per second, beside a memcpy of a buffer of the same size. The program sets the
 // library up as a Windows application does: a window, its DC, then the library's buffers.
+#include "bench_library.h"
+
 #include <KTWIN.H>
 #include <benchmark/benchmark.h>
 #include <windows.h>
@@ -13,24 +15,9 @@
 
 namespace {
 
-// Window and library, made once for the whole run.
-void start_library() {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = "KtBench";
-    RegisterClassA(&wc);
-    HWND window = CreateWindowExA(0, "KtBench", "bench", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr, nullptr,
-                                  nullptr, nullptr);
-    kt_setdc(GetDC(window));
-    kt_vbinit();
-}
-
 // An open buffer of the benchmark's depth and size: arguments depth, width, height.
 bool open_buffer(benchmark::State& state) {
-    start_library();
+    bench::start_library_once();
     kt_vbclose();
     kt_vbfree(-1);
     kt_vbdepth(static_cast<int>(state.range(0)));
