@@ -58,15 +58,10 @@ void check_lock(Run& run, const char* what) {
 
 void run_display(Run& run, HWND window, int display) {
     char what[64];
-    HDC dc = GetDC(window);
-    kt_setdc(dc);
-    const int usage = kt_vbinit();
-    run.expect(usage == 0, "display %d: kt_vbinit %d", display, usage);
+    const StartedLibrary library(run, window, display);
 #if CONFORMANCE_DIRECTX
-    if (usage != 0) run.note("display %d: status %#x", display, static_cast<unsigned>(kt_ddstatus()));
+    if (library.usage() != 0) run.note("display %d: status %#x", display, static_cast<unsigned>(kt_ddstatus()));
 #endif
-    HPALETTE palette = kt_defpal();
-    kt_realize(palette);
     run.note("display %d: kt_colors %d", display, kt_colors());
     for (int depth : {8, 16, 24, 32}) {
         std::snprintf(what, sizeof what, "display %d, buffer %d", display, depth);
@@ -91,9 +86,6 @@ void run_display(Run& run, HWND window, int display) {
         kt_vbclose();
         kt_vbfree(handle);
     }
-    kt_vbfin();
-    DeleteObject(palette);
-    ReleaseDC(window, dc);
 }
 
 #if CONFORMANCE_DIRECTX

@@ -251,4 +251,19 @@ int display_depth() {
     return bits;
 }
 
+StartedLibrary::StartedLibrary(Run& run, HWND window, int display)
+    : window_(window), dc_(GetDC(window)) {
+    kt_setdc(dc_);
+    usage_ = kt_vbinit();
+    run.expect(usage_ == 0, "display %d: kt_vbinit %d", display, usage_);
+    palette_ = kt_defpal();
+    kt_realize(palette_);
+}
+
+StartedLibrary::~StartedLibrary() {
+    kt_vbfin();
+    DeleteObject(palette_);
+    ReleaseDC(window_, dc_);
+}
+
 }  // namespace conformance

@@ -65,6 +65,27 @@ private:
     int failures_ = 0;
 };
 
+// The library started in a window as an application starts it, for the length of a scope: the
+// window's DC handed over with kt_setdc, kt_vbinit (expected to give 0 on this display), and the
+// default palette realised. The end of the scope shuts the library down and frees the palette and
+// the DC.
+class StartedLibrary {
+public:
+    StartedLibrary(Run& run, HWND window, int display);
+    ~StartedLibrary();
+    StartedLibrary(const StartedLibrary&) = delete;
+    StartedLibrary& operator=(const StartedLibrary&) = delete;
+
+    HDC dc() const { return dc_; }
+    int usage() const { return usage_; }  // what kt_vbinit gave
+
+private:
+    HWND window_;
+    HDC dc_;
+    int usage_;
+    HPALETTE palette_;
+};
+
 // The active buffer's pixels as they are stored, at its depth (8-bit buffers with the library's
 // palette, 16-bit ones with the 16-bit layout in use). An empty picture when no buffer is active.
 Picture active_buffer();

@@ -598,16 +598,8 @@ int main(int argc, char** argv) {
         if (!run.expect(set_display_depth(pass.display) && display_depth() == pass.display, "display of %d bits",
                         pass.display))
             continue;
-        HDC dc = GetDC(window);
-        kt_setdc(dc);
-        const int usage = kt_vbinit();
-        run.expect(usage == 0, "kt_vbinit %d", usage);
-        HPALETTE palette = kt_defpal();
-        kt_realize(palette);
-        for (int depth : pass.depths) run_depth(run, dc, depth);
-        kt_vbfin();
-        DeleteObject(palette);
-        ReleaseDC(window, dc);
+        const StartedLibrary library(run, window, pass.display);
+        for (int depth : pass.depths) run_depth(run, library.dc(), depth);
     }
     restore_display();
     DestroyWindow(window);

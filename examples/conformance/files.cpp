@@ -702,23 +702,13 @@ int main(int argc, char** argv) {
         if (!run.expect(set_display_depth(display) && display_depth() == display, "display of %d bits", display))
             continue;
         g_depths = depths;
-        HDC dc = GetDC(window);
-        kt_setdc(dc);
-        const int usage = kt_vbinit();
-        run.expect(usage == 0, "kt_vbinit %d", usage);
-        HPALETTE palette = kt_defpal();
-        kt_realize(palette);
-
+        const StartedLibrary library(run, window, display);
         bmp_section(run);
         pcx_section(run);
         jpeg_section(run);
         flic_section(run);
         avi_section(run);
         errors_section(run);
-
-        kt_vbfin();
-        DeleteObject(palette);
-        ReleaseDC(window, dc);
     }
     remove_videos();
     restore_display();

@@ -453,12 +453,7 @@ void window_work(Run& run, HWND window, int depth, const char* display) {
 }
 
 void run_display(Run& run, HWND window, int display) {
-    HDC dc = GetDC(window);
-    kt_setdc(dc);
-    const int usage = kt_vbinit();
-    run.expect(usage == 0, "display %d: kt_vbinit %d", display, usage);
-    HPALETTE palette = kt_defpal();
-    kt_realize(palette);
+    const StartedLibrary library(run, window, display);
     const char* name = display == 32 ? "d32" : "d16";
     // The DirectX variant's buffers take the display's masks, so 16-bit buffers need a 16-bit display
     // (and 24- and 32-bit ones a display of 24 or 32 bits); both variants follow that here.
@@ -475,9 +470,6 @@ void run_display(Run& run, HWND window, int display) {
     // pretended over its X server's 24-bit screen, so what GDI draws there from 8-bit DIBs keeps
     // its 8-bit colours, where a 16-bit display of Windows shows them in 5-6-5.
     if (display == 32) window_work(run, window, 8, name);
-    kt_vbfin();
-    DeleteObject(palette);
-    ReleaseDC(window, dc);
 }
 
 }  // namespace

@@ -302,16 +302,9 @@ int main(int argc, char** argv) {
     for (int display : {16, 32}) {
         if (!run.expect(set_display_depth(display) && display_depth() == display, "display of %d bits", display))
             continue;
-        HDC dc = GetDC(window);
-        kt_setdc(dc);
-        run.expect(kt_vbinit() == 0, "display %d: kt_vbinit", display);
-        HPALETTE palette = kt_defpal();
-        kt_realize(palette);
+        const StartedLibrary library(run, window, display);
         for (int depth : {8, 16, 24, 32})
             if ((depth == 16) == (display == 16)) run_depth(run, depth, window);
-        kt_vbfin();
-        DeleteObject(palette);
-        ReleaseDC(window, dc);
     }
     restore_display();
     DestroyWindow(window);
