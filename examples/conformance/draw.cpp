@@ -520,16 +520,20 @@ void settings(Run& run, int depth) {
 void view_coordinates(Run& run) {
     const int probes[] = {INT_MIN, -1000, -1, 0, 1, 49, 50, 99, 100, 12345, INT_MAX};
     const auto conversions = [&](const char* what) {
-        std::string text;
-        char one[32];
-        for (int v : probes) {
-            std::snprintf(one, sizeof one, " %d:%d,%d", v, kt_xview(v), kt_yview(v));
-            text += one;
-        }
         int view[8];
         kt_getview(&view[0], &view[1], &view[2], &view[3], &view[4], &view[5], &view[6], &view[7]);
-        run.note("view %s: %d %d %d %d onto %d %d %d %d;%s", what, view[0], view[1], view[2], view[3], view[4], view[5],
-                 view[6], view[7], text.c_str());
+        run.note("view %s: %d %d %d %d onto %d %d %d %d", what, view[0], view[1], view[2], view[3], view[4], view[5],
+                 view[6], view[7]);
+        std::string xs, ys;
+        char one[32];
+        for (int v : probes) {
+            std::snprintf(one, sizeof one, " %d:%d", v, kt_xview(v));
+            xs += one;
+            std::snprintf(one, sizeof one, " %d:%d", v, kt_yview(v));
+            ys += one;
+        }
+        run.note("view %s: kt_xview%s", what, xs.c_str());
+        run.note("view %s: kt_yview%s", what, ys.c_str());
     };
     conversions("as started");
     kt_setview(0, 99, 0, 99, 0, 199, 0, 199);
