@@ -10,9 +10,15 @@
 #include "conformance.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <initializer_list>
 #include <set>
+#include <string>
+
+#if CONFORMANCE_DIRECTX
+#include <ddraw.h>
+#endif
 
 using namespace conformance;
 
@@ -357,6 +363,8 @@ void world_forms() {
     kt_drawrw(-2.0, -3.0);
     kt_dashw(-9.0, 2.0, 0xF0F0);
     kt_dashrw(0.0, -4.0, 0xAAAA);
+    kt_moverw(3.5, 1.25);
+    kt_drawrw(2.0, -1.0);
     colour(255, 0, 255);
     kt_movew(-9.5, -7.0);
     kt_drawxw(9.5, 0.0);
@@ -390,6 +398,222 @@ void world_forms() {
     colour(90, 90, 255);
     kt_paintw(8.0, 2.0);
     kt_initw();
+}
+
+// Doubles as the hex digits of their bits: equal text is equal bits, whatever printf makes of them.
+std::string exact(const double* v, int count) {
+    std::string text;
+    char one[20];
+    for (int i = 0; i < count; ++i) {
+        uint64_t bits;
+        std::memcpy(&bits, &v[i], sizeof bits);
+        std::snprintf(one, sizeof one, "%s%016llx", i ? " " : "", static_cast<unsigned long long>(bits));
+        text += one;
+    }
+    return text;
+}
+
+// RGB triplets to the buffer's colour values and back: out-of-range components, and at 16 bits
+// values with every field full, one step in each field, and bits beyond the pixel. At 8 bits
+// kt_unmaprgb writes nothing, so the outputs keep the -1 they start with.
+void colour_values(Run& run, int depth) {
+    const int triplets[][3] = {{0, 0, 0}, {255, 255, 255}, {12, 200, 77}, {128, 128, 128},
+                               {255, 0, 0}, {7, 8, 9}, {300, -5, 1000}, {164, 200, 240}};
+    std::string text;
+    char one[48];
+    for (const auto& t : triplets) {
+        const int value = kt_maprgb(t[0], t[1], t[2]);
+        int r = -1, g = -1, b = -1;
+        kt_unmaprgb(value, &r, &g, &b);
+        std::snprintf(one, sizeof one, " %#x=%d,%d,%d", static_cast<unsigned>(value), r, g, b);
+        text += one;
+    }
+    run.note("buffer %d: kt_maprgb and kt_unmaprgb%s", depth, text.c_str());
+    text.clear();
+    for (int value : {0xFFFF, 0x0421, 0x0821, 0x8410, 0x12345678, -1}) {
+        int r = -1, g = -1, b = -1;
+        kt_unmaprgb(value, &r, &g, &b);
+        std::snprintf(one, sizeof one, " %#x=%d,%d,%d", static_cast<unsigned>(value), r, g, b);
+        text += one;
+    }
+    run.note("buffer %d: kt_unmaprgb%s", depth, text.c_str());
+}
+
+// The library palette made from the caller's colours after the static ones, as the palette handle
+// holds it (flags included) and as the library reads it back; what kt_maprgb finds in it; then
+// the default palette again. And 6-bit triplets widened to 8 bits.
+void palettes(Run& run) {
+    unsigned char ramp[3 * 100];
+    for (int i = 0; i < 100; ++i) {
+        ramp[3 * i] = static_cast<unsigned char>(255 - 2 * i);
+        ramp[3 * i + 1] = static_cast<unsigned char>(i * 37);
+        ramp[3 * i + 2] = static_cast<unsigned char>(2 * i + 50);
+    }
+    HPALETTE made = kt_logpal(10, 100, ramp);
+    PALETTEENTRY entries[256] = {};
+    const UINT read = made ? GetPaletteEntries(made, 0, 256, entries) : 0;
+    run.expect(read == 256, "kt_logpal: a palette of %u entries", read);
+    for (int row = 0; row < 256; row += 16) {
+        std::string text;
+        char one[16];
+        for (int i = row; i < row + 16; ++i) {
+            std::snprintf(one, sizeof one, " %02x%02x%02x%02x", entries[i].peRed, entries[i].peGreen, entries[i].peBlue,
+                          entries[i].peFlags);
+            text += one;
+        }
+        run.note("kt_logpal entries %d-%d:%s", row, row + 15, text.c_str());
+    }
+    unsigned char library[768];
+    kt_getdacs(0, 256, library);
+    bool same = true;
+    for (int i = 0; i < 256; ++i)
+        same = same && library[3 * i] == entries[i].peRed && library[3 * i + 1] == entries[i].peGreen &&
+               library[3 * i + 2] == entries[i].peBlue;
+    run.expect(same, "kt_logpal: the library palette is the handle's");
+    run.note("kt_maprgb in the caller's palette: %d %d %d %d", kt_maprgb(255, 0, 50), kt_maprgb(60, 200, 250),
+             kt_maprgb(1, 1, 1), kt_maprgb(250, 250, 250));
+    DeleteObject(made);
+    DeleteObject(kt_defpal());
+
+    unsigned char six[3 * 8] = {0, 1, 2, 31, 32, 33, 62, 63, 64, 127, 128, 191, 192, 255, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100};
+    unsigned char wide[3 * 8] = {};
+    kt_mapdacs(six, wide, 8);
+    std::string text;
+    char one[8];
+    for (unsigned char v : wide) {
+        std::snprintf(one, sizeof one, " %u", v);
+        text += one;
+    }
+    run.note("kt_mapdacs:%s", text.c_str());
+    run.expect(wide[0] == 0 && wide[4] == 130 && wide[7] == 255, "kt_mapdacs: 0, 32 and 63 widen to 0, 130 and 255");
+}
+
+// The clip rectangle as kept (inside the buffer), the box border and text justification settings.
+void settings(Run& run, int depth) {
+    int minx, maxx, miny, maxy;
+    const auto note_clip = [&](const char* what) {
+        kt_getclip(&minx, &maxx, &miny, &maxy);
+        run.note("buffer %d: kt_getclip %s: %d %d %d %d", depth, what, minx, maxx, miny, maxy);
+    };
+    kt_setclip(-5, 200, 10, 60);
+    note_clip("past the left and right");
+    kt_setclip(120, 130, -40, -20);
+    note_clip("off the buffer");
+    kt_setworld(-10.0, 10.0, -7.5, 7.5);
+    kt_setclipw(-2.5, 7.0, -1.0, 3.0);
+    note_clip("in world coordinates");
+    kt_initw();
+    kt_setclip(0, kWidth - 1, 0, kHeight - 1);
+    run.note("buffer %d: box %d %d, justification %d %d", depth, kt_getxbox(), kt_getybox(), kt_getxjust(),
+             kt_getyjust());
+    kt_boxdepth(3, 7);
+    kt_justify(1, 0);
+    run.note("buffer %d: kt_boxdepth 3 7 and kt_justify 1 0 give %d %d, %d %d", depth, kt_getxbox(), kt_getybox(),
+             kt_getxjust(), kt_getyjust());
+    kt_justify(255, -300);
+    run.note("buffer %d: kt_justify 255 -300 gives %d %d", depth, kt_getxjust(), kt_getyjust());
+    kt_boxdepth(1, 1);
+    kt_justify(-1, -1);
+}
+
+// View coordinates: before any view is set, then mappings that widen, narrow and offset.
+void view_coordinates(Run& run) {
+    const int probes[] = {INT_MIN, -1000, -1, 0, 1, 49, 50, 99, 100, 12345, INT_MAX};
+    const auto conversions = [&](const char* what) {
+        int view[8];
+        kt_getview(&view[0], &view[1], &view[2], &view[3], &view[4], &view[5], &view[6], &view[7]);
+        run.note("view %s: %d %d %d %d onto %d %d %d %d", what, view[0], view[1], view[2], view[3], view[4], view[5],
+                 view[6], view[7]);
+        std::string xs, ys;
+        char one[32];
+        for (int v : probes) {
+            std::snprintf(one, sizeof one, " %d:%d", v, kt_xview(v));
+            xs += one;
+            std::snprintf(one, sizeof one, " %d:%d", v, kt_yview(v));
+            ys += one;
+        }
+        run.note("view %s: kt_xview%s", what, xs.c_str());
+        run.note("view %s: kt_yview%s", what, ys.c_str());
+    };
+    conversions("as started");
+    kt_setview(0, 99, 0, 99, 0, 199, 0, 199);
+    run.expect(kt_xview(50) == 100, "kt_setview 0-99 onto 0-199: kt_xview of 50 gives %d", kt_xview(50));
+    conversions("doubled");
+    kt_setview(-500, 499, 1000, 1999, 10, 85, 70, 5);
+    conversions("narrowed and turned over in y");
+    kt_setview(7, 7, 3, 2, -20, 20, 0, 0);
+    conversions("one column and no rows");
+}
+
+// World coordinates over -10 to 10 across and -7.5 to 7.5 up: the extents as kept, points to
+// buffer pixels (rounding at the halves, beyond the edges) and pixels back to world points.
+void world_coordinates(Run& run) {
+    kt_setworld(-10.0, 10.0, -7.5, 7.5);
+    double extents[4];
+    kt_getworld(&extents[0], &extents[1], &extents[2], &extents[3]);
+    run.note("kt_getworld: %s", exact(extents, 4).c_str());
+    std::string text;
+    char one[32];
+    for (double v : {-10.0, -9.9, -0.1, 0.0, 0.1052631, 7.5, 10.0, 10.2, -10.15, -10.2, 1e12, -1e12}) {
+        std::snprintf(one, sizeof one, " %d,%d", kt_xscreen(v), kt_yscreen(v));
+        text += one;
+    }
+    run.note("kt_xscreen and kt_yscreen:%s", text.c_str());
+    for (int v : {0, 1, 47, 48, 71, 95, -3, 200}) {
+        const double world[2] = {kt_xworld(v), kt_yworld(v)};
+        run.note("kt_xworld and kt_yworld %d: %s", v, exact(world, 2).c_str());
+    }
+    kt_movew(1.0, 2.0);
+    kt_moverw(-3.25, 0.6);
+    run.note("kt_moverw: position %d %d", kt_getxpos(), kt_getypos());
+    kt_setworld(3.0, 3.0, 1.0, 1.0);  // no extent: the conversions must not fault
+    run.note("world of no extent: %d %d", kt_xscreen(5.0), kt_yscreen(5.0));
+    kt_initw();
+}
+
+// The pattern written straight into a buffer: every byte its own value, so that a row or column out
+// of place shows.
+void fill_row(uint8_t* row, int y, int bytes) {
+    for (int i = 0; i < bytes; ++i) row[i] = static_cast<uint8_t>(i * 7 + y * 29 + (i * y >> 4));
+}
+
+#if CONFORMANCE_DIRECTX
+// Through the DirectDraw surface kt_vbaddr gives, locked through the generation's own interface.
+template <typename Surface, typename Description>
+bool write_surface(intptr_t address, int row_bytes) {
+    auto* surface = reinterpret_cast<Surface*>(address);
+    Description desc;
+    std::memset(&desc, 0, sizeof desc);
+    desc.dwSize = sizeof desc;
+    if (FAILED(surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr))) return false;
+    for (int y = 0; y < kHeight; ++y)
+        fill_row(static_cast<uint8_t*>(desc.lpSurface) + static_cast<ptrdiff_t>(y) * desc.lPitch, y, row_bytes);
+    surface->Unlock(nullptr);
+    return true;
+}
+#endif
+
+// Pixels written through what kt_vbaddr gives for the active buffer (the DirectDraw surface, or
+// natively the DIB section's bits, rows from the bottom), read back through the library.
+void through_address(Run& run, int depth) {
+    const intptr_t address = kt_vbaddr(kt_vbhandle());
+    const int row_bytes = kWidth * depth / 8;
+    bool written = address != 0;
+#if CONFORMANCE_DIRECTX
+    switch (kt_ddgetversion()) {
+        case 7: written = written && write_surface<IDirectDrawSurface7, DDSURFACEDESC2>(address, row_bytes); break;
+        case 6: written = written && write_surface<IDirectDrawSurface4, DDSURFACEDESC2>(address, row_bytes); break;
+        default: written = written && write_surface<IDirectDrawSurface, DDSURFACEDESC>(address, row_bytes); break;
+    }
+#else
+    const int pitch = (row_bytes + 3) & ~3;
+    for (int y = 0; y < kHeight && written; ++y)
+        fill_row(reinterpret_cast<uint8_t*>(address) + static_cast<ptrdiff_t>(kHeight - 1 - y) * pitch, y, row_bytes);
+#endif
+    run.expect(written, "buffer %d: pixels written through kt_vbaddr", depth);
+    run.note("buffer %d: pixels through kt_vbaddr %#x %#x %#x", depth, kt_getpixel(0, 0), kt_getpixel(37, 20),
+             kt_getpixel(kWidth - 1, kHeight - 1));
+    run.expect(kt_vbaddr(-1) == 0 && kt_vbaddr(256) == 0 && kt_vbaddr(255) == 0, "kt_vbaddr of no buffer is 0");
 }
 
 #if CONFORMANCE_DIRECTX
@@ -577,6 +801,18 @@ void run_depth(Run& run, HDC window_dc, int depth) {
     blit_fills();
     take("blitfill");
 #endif
+    colour_values(run, depth);
+    settings(run, depth);
+    if (depth == 8) {
+        palettes(run);
+        view_coordinates(run);
+        world_coordinates(run);
+        int major = 0, minor = 0;
+        kt_version(&major, &minor);
+        run.expect(major == 6 && minor == 3, "kt_version %d.%d", major, minor);
+    }
+    through_address(run, depth);
+    take("address");
     gdi_text(run, window_dc, depth);
     kt_vbclose();
     kt_vbfree(handle);

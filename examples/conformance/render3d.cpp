@@ -1,13 +1,18 @@
 // The 3D pipeline in a window, on buffers of 8, 16, 24 and 32 bits: transforms, projection and the
-// near-plane clip as numbers; flat, wireframe, Gouraud and z-buffered polygons and 3D lines; a cube
+// near-plane clip as numbers; every viewer and object move, turn and matrix access, each noted as
+// the exact bits of the matrices it leaves; flat, wireframe, Gouraud and z-buffered polygons and 3D
+// lines, in world and in object coordinates; a cube
 // mapped affine and perspective-correct from a texture unit, with the z-buffer and the near-plane
 // clip; and the four texture mappers called directly (integer and float coordinates, transparency,
 // the polygon offset, a clip rectangle and a short perspective span). Pictures: each buffer as
 // stored, and one pasted into the window.
 #include "conformance.h"
 
+#include <climits>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 using namespace conformance;
@@ -19,6 +24,19 @@ constexpr int kTexture = 16;  // texels a side
 
 // A result as an integer of millionths, so that no printf's rounding enters the comparison.
 long long millionths(double v) { return std::llround(v * 1e6); }
+
+// Doubles as the hex digits of their bits: equal text is equal bits, whatever printf makes of them.
+std::string exact(const double* v, int count) {
+    std::string text;
+    char one[20];
+    for (int i = 0; i < count; ++i) {
+        uint64_t bits;
+        std::memcpy(&bits, &v[i], sizeof bits);
+        std::snprintf(one, sizeof one, "%s%016llx", i ? " " : "", static_cast<unsigned long long>(bits));
+        text += one;
+    }
+    return text;
+}
 
 void note_points(Run& run, const char* what, const double* p, int count) {
     for (int i = 0; i < count; ++i)
@@ -79,6 +97,107 @@ void check_arithmetic(Run& run) {
     kt_3Dsetzclip(1.0, 1000.0);
 }
 
+// The cosine and sine the engine turns by, at the quadrant ends and at angles far outside a turn.
+void check_trig(Run& run) {
+    for (int angle : {-900, 0, 1, 450, 899, 900, 1799, 2701, 3600, 4500, -3601, 123457, INT_MIN, INT_MAX}) {
+        double cs[2];
+        kt_trig(angle, &cs[0], &cs[1]);
+        run.note("kt_trig %d: %s", angle, exact(cs, 2).c_str());
+    }
+    double c, s;
+    kt_trig(-900, &c, &s);
+    run.expect(c == 0.0 && s == -1.0, "kt_trig of -900 is straight down");
+}
+
+// The view matrix (all 12) and the stored viewer position a viewer call leaves.
+void note_viewer(Run& run, const char* call, int result) {
+    double view[12], position[12];
+    kt_3Dgetmatrix(view, 5);
+    kt_3Dgetmatrix(position, 4);
+    const double stored[3] = {position[3], position[7], position[11]};
+    run.note("%s %d: view %s", call, result, exact(view, 12).c_str());
+    run.note("%s: stored position %s", call, exact(stored, 3).c_str());
+}
+
+// The object matrix, the object position and the combined matrix an object call leaves.
+void note_object(Run& run, const char* call, int result) {
+    double object[12], position[12], combined[12];
+    kt_3Dgetmatrix(object, 2);
+    kt_3Dgetmatrix(position, 1);
+    kt_3Dgetmatrix(combined, 6);
+    const double at[3] = {position[3], position[7], position[11]};
+    run.note("%s %d: object %s at %s", call, result, exact(object, 12).c_str(), exact(at, 3).c_str());
+    run.note("%s: combined %s", call, exact(combined, 12).c_str());
+}
+
+// Every viewer call, from a turned viewer: moves along its own rows, turns, a new up vector, the
+// axis-angle form (and a null axis, refused), the behind-the-viewer test.
+void check_viewer(Run& run) {
+    kt_3Dpov(1, 2, -8, 150, 300, 450);
+    note_viewer(run, "kt_3Dmove", kt_3Dmove(0.5, -1.25, -7));
+    note_viewer(run, "kt_3Dmoveright", kt_3Dmoveright(1.5));
+    note_viewer(run, "kt_3Dmoveup", kt_3Dmoveup(-0.75));
+    note_viewer(run, "kt_3Drotateup", kt_3Drotateup(125));
+    run.note("kt_3Dupvector: %d", kt_3Dupvector(0.25, 1, -0.5));
+    note_viewer(run, "kt_3Drotate under a tilted up vector", kt_3Drotate(1, -0.5, 2));
+    note_viewer(run, "kt_3Drotate along the up vector", kt_3Drotate(0.25, 1, -0.5));
+    note_viewer(run, "kt_3Daxisangle", kt_3Daxisangle(1, 2, 3, 700));
+    note_viewer(run, "kt_3Daxisangle of a null axis", kt_3Daxisangle(0, 0.0005, 0, 900));
+    const double points[][4] = {{0, 0, 0, 0}, {3, -2, 9, 4}, {-1, 5, -12, -3}, {2, 2, 2, 1e-9}};
+    std::string behind;
+    for (const auto& p : points) behind += kt_3Dbehindviewer(p[0], p[1], p[2], p[3]) ? '1' : '0';
+    run.note("kt_3Dbehindviewer: %s", behind.c_str());
+    kt_3Dupvector(0, 1, 0);
+
+    kt_3Dpov(0, 0, -10, 0, 0, 0);
+    run.expect(kt_3Dbehindviewer(0, 0, 0, 10) == 0 && kt_3Dbehindviewer(0, 0, 0, 10.5) == 1,
+               "kt_3Dbehindviewer: the origin 10 ahead is behind 10.5, not behind 10");
+    kt_3Daxisangle(0, 0, 1, 900);
+    double view[12];
+    kt_3Dgetmatrix(view, 3);
+    const double quarter[12] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0};
+    run.expect(std::memcmp(view, quarter, sizeof view) == 0, "kt_3Daxisangle about z by 900: %s",
+               exact(view, 12).c_str());
+}
+
+// Every object call on a placed object, then the matrices written directly: each selector with and
+// without rebuilding, and one that names no matrix.
+void check_object(Run& run) {
+    kt_3Dpov(1, 2, -8, 150, 300, 450);
+    note_object(run, "kt_3Dsetobject", kt_3Dsetobject(0.5, -1, 2, 100, 200, 300));
+    note_object(run, "kt_3Dmoveobject", kt_3Dmoveobject(1, 2, 3));
+    note_object(run, "kt_3Dmoveforwardobject", kt_3Dmoveforwardobject(0.75));
+    note_object(run, "kt_3Dmoverightobject", kt_3Dmoverightobject(-1.25));
+    note_object(run, "kt_3Dmoveupobject", kt_3Dmoveupobject(2.5));
+    note_object(run, "kt_3Drollobject", kt_3Drollobject(300));
+    note_object(run, "kt_3Drotaterightobject", kt_3Drotaterightobject(-450));
+    note_object(run, "kt_3Drotateupobject", kt_3Drotateupobject(1234));
+    note_object(run, "kt_3Drotateobject", kt_3Drotateobject(0.3, 1, -0.2));
+    note_object(run, "kt_3Drotateobject straight up", kt_3Drotateobject(0, 2, 0));
+    note_object(run, "kt_3Daxisangleobject", kt_3Daxisangleobject(-1, 0.5, 0.25, 2000));
+    note_object(run, "kt_3Daxisangleobject of a null axis", kt_3Daxisangleobject(0, 0, 0, 100));
+    kt_3Dmoveforward(2);  // the viewer alone: the combined matrix stays as it was
+    note_object(run, "kt_3Dmoveforward", 0);
+
+    const double given[12] = {0.5, -0.25, 2, 7, 1.5, 0.75, -1, -3, 0.125, 3, -0.5, 11};
+    const struct {
+        int which, rebuild;
+    } writes[] = {{1, 0}, {0, 1}, {1, 1}, {2, 0}, {4, 0}, {3, 1}, {4, 1}, {5, 1}, {6, 0}, {7, 1}};
+    for (const auto& w : writes) {
+        char call[48];
+        std::snprintf(call, sizeof call, "kt_3Dsetmatrix %d rebuild %d", w.which, w.rebuild);
+        const int result = kt_3Dsetmatrix(given, w.which, w.rebuild);
+        if (w.which >= 3 && w.which <= 5) note_viewer(run, call, result);
+        note_object(run, call, result);
+    }
+    kt_3Dsetobject(0, 0, 0, 0, 0, 0);
+    kt_3Dsetmatrix(given, 1, 0);
+    double object[12];
+    kt_3Dgetmatrix(object, 2);
+    run.expect(object[3] == 0 && object[7] == 0 && object[11] == 0,
+               "kt_3Dsetmatrix of the position without rebuilding keeps the translation column");
+}
+
 // The buffer's colour value of an RGB triplet; on 8 bits the nearest palette index.
 int colour_of(int r, int g, int b) {
     kt_setcolorrgb(r, g, b);
@@ -117,9 +236,19 @@ constexpr double kCube[8][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -
 constexpr int kFaces[6][4] = {{0, 3, 2, 1}, {5, 6, 7, 4}, {4, 7, 3, 0}, {1, 2, 6, 5}, {3, 7, 6, 2}, {4, 0, 1, 5}};
 constexpr int kCorners[4][2] = {{0, 0}, {0, kTexture - 1}, {kTexture - 1, kTexture - 1}, {kTexture - 1, 0}};
 
-void face_of(int f, double* vertices) {
+void face_of(int f, double* vertices, double half = 1) {
     for (int k = 0; k < 4; ++k)
-        for (int c = 0; c < 3; ++c) vertices[3 * k + c] = kCube[kFaces[f][k]][c];
+        for (int c = 0; c < 3; ++c) vertices[3 * k + c] = kCube[kFaces[f][k]][c] * half;
+}
+
+// The colours of a face's corners, from the corners' places in the cube.
+void face_colours(int f, unsigned char* colours) {
+    for (int k = 0; k < 4; ++k) {
+        const int corner = kFaces[f][k];
+        colours[3 * k] = corner & 1 ? 255 : 30;
+        colours[3 * k + 1] = corner & 2 ? 230 : 60;
+        colours[3 * k + 2] = corner >= 4 ? 255 : 20;
+    }
 }
 
 // Flat, wireframe, Gouraud and z-buffered polygons and 3D lines.
@@ -174,6 +303,81 @@ void draw_shapes() {
     kt_3Dshade(shaded_floor, floor_colours, 4);
     kt_zbfree(zbuffer);
     kt_3Drenderstate(0);
+}
+
+// Cubes in object coordinates, placed and turned by the object calls from a viewer placed by the
+// viewer calls: flat faces with back faces culled, Gouraud faces z-buffered, wireframes plain and
+// z-buffered, and a cube moved through the near plane, cut there.
+void draw_objects() {
+    kt_setcolorrgb(24, 16, 32);
+    kt_fillpage();
+    kt_3Dviewport(0, kWidth - 1, 0, kHeight - 1, 1.0);
+    kt_3Dpov(0, 0, -6, 0, 0, 0);
+    kt_3Dmove(0.3, -0.2, -6.5);
+    kt_3Dmoveright(-0.3);
+    kt_3Dmoveup(0.2);
+    kt_3Daxisangle(0.1, 0.2, 1, 40);
+    kt_3Drotateup(-30);
+    const intptr_t zbuffer = kt_zballoc(kWidth, kHeight);
+    kt_zbopen(zbuffer);
+    kt_zbframe();
+    double vertices[12];
+    unsigned char colours[12];
+
+    kt_3Dsetobject(0, 0, 0, 0, 0, 0);  // the viewer calls leave the combined matrix as it was
+    kt_3Dmoveobject(-1.8, 0.5, 0);
+    kt_3Drotaterightobject(300);
+    kt_3Drotateupobject(200);
+    kt_3Drenderstate(0);
+    const int flat[6][3] = {{255, 60, 60}, {60, 255, 60}, {60, 60, 255}, {255, 255, 60}, {60, 255, 255}, {255, 60, 255}};
+    for (int f = 0; f < 6; ++f) {
+        face_of(f, vertices, 0.8);
+        kt_setcolorrgb(flat[f][0], flat[f][1], flat[f][2]);
+        kt_3Dpolygonobject(vertices, 4);
+    }
+
+    kt_3Dmoverightobject(-3.3);  // against the object's turned right row
+    kt_3Drollobject(450);
+    kt_3Drenderstate(4 | 8);
+    for (int f = 0; f < 6; ++f) {
+        face_of(f, vertices, 0.8);
+        face_colours(f, colours);
+        kt_3Dshadeobject(vertices, colours, 4);
+    }
+
+    kt_3Dmoveobject(-1.6, -1.2, 0.5);
+    kt_3Daxisangleobject(1, 1, 0, 350);
+    kt_3Drenderstate(2);
+    kt_setcolorrgb(255, 255, 255);
+    for (int f = 0; f < 6; ++f) {
+        face_of(f, vertices, 0.7);
+        kt_3Dpolygonobject(vertices, 4);
+    }
+
+    kt_3Dmoveobject(1.5, -1.0, 0);
+    kt_3Drotateobject(0.6, 0.3, 1);
+    kt_3Dmoveupobject(-0.2);  // along the turned up row
+    kt_3Drenderstate(2 | 4 | 8);
+    kt_setcolorrgb(255, 200, 0);
+    for (int f = 0; f < 6; ++f) {
+        face_of(f, vertices, 0.7);
+        kt_3Dpolygonobject(vertices, 4);
+    }
+
+    // A strip of floor from behind the viewer into the distance, cut at the near plane; Gouraud
+    // without the z-buffer culls back faces as the flat polygons do, so only one winding shows.
+    kt_3Dsetobject(0, 0, 0, 0, 0, 0);
+    kt_3Dmoveforwardobject(-1.5);  // against the object's forward row: away from the viewer
+    kt_3Drollobject(-100);
+    kt_3Drenderstate(8);
+    const double strip[] = {-0.4, -1.5, -8, -0.4, -1.5, 3, 0.4, -1.5, 3, 0.4, -1.5, -8};
+    const double reversed[] = {0.4, -1.5, -8, 0.4, -1.5, 3, -0.4, -1.5, 3, -0.4, -1.5, -8};
+    const unsigned char strip_colours[] = {255, 40, 40, 40, 255, 40, 40, 40, 255, 255, 255, 40};
+    kt_3Dshadeobject(strip, strip_colours, 4);
+    kt_3Dmoverightobject(0.5);
+    kt_3Dshadeobject(reversed, strip_colours, 4);
+    kt_3Drenderstate(0);
+    kt_zbfree(zbuffer);
 }
 
 // A cube turned about all three axes, mapped from the texture, its faces depth-tested and cut at
@@ -263,6 +467,9 @@ void run_depth(Run& run, int depth, HWND window) {
     draw_shapes();
     std::snprintf(name, sizeof name, "shapes-%d", depth);
     run.picture(name, active_buffer());
+    draw_objects();
+    std::snprintf(name, sizeof name, "objects-%d", depth);
+    run.picture(name, active_buffer());
 
     const std::vector<unsigned char> texture = make_texture(false), framed = make_texture(true);
     kt_tminit(4);
@@ -294,6 +501,9 @@ void run_depth(Run& run, int depth, HWND window) {
 int main(int argc, char** argv) {
     Run run(argc, argv, "render3d");
     check_arithmetic(run);
+    check_trig(run);
+    check_viewer(run);
+    check_object(run);
     HWND window = open_window(32, 32, kWidth, kHeight);
     if (!run.expect(window != nullptr, "window opened")) return run.finish();
     // Displays of 16 and 32 bits, as the bring-up program explains. The DirectX variant makes its
