@@ -222,7 +222,12 @@ struct Combo {
     const char* title = nullptr;
     const char* title_in_cpp = "Kestrelia for Windows";
     const char* title_in_rc = "Kestrelia for Windows";
+    // Compiled for x86_64 as well as i686: the combinations that between them hold the code that
+    // passes handles and addresses to the library.
+    bool x86_64 = false;
 };
+
+void PrintTo(const Combo& c, std::ostream* os) { *os << c.name; }
 
 std::string read(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -380,23 +385,29 @@ void compile_resources(const fs::path& dir, const std::string& rc_name) {
     EXPECT_EQ(std::system(command.c_str()), 0) << read(log);
 }
 
-// The generated C++ goes through a Windows C++ compiler, when one is installed, against a stub of
-// the class library that declares what the templates use (tests/tools/wizard_mfc_stub) and the
-// library's own KTWIN.H. The lower-case include names get copies, as for the resource script.
-void compile_sources(const fs::path& dir, const std::vector<std::string>& sources) {
-    const char* compiler = "/usr/bin/i686-w64-mingw32-g++";
-    if (!fs::exists(compiler)) return;
+// The generated C++ goes through the Windows C++ compiler for i686 and, for the combinations
+// marked, the one for x86_64 (each when installed), against the library's own KTWIN.H and stubs
+// of what mingw-w64 does not have: the class library (tests/tools/wizard_mfc_stub, what the
+// templates use of it) and the add-on products' headers. The target's file system ignores case:
+// the lower-case include names get copies, as for the resource script.
+void compile_sources(const fs::path& dir, const std::vector<std::string>& sources, bool x86_64) {
     const fs::path check = dir / ".check";
     fs::create_directories(check);
     fs::copy_file(dir / "StdAfx.h", check / "stdafx.h", fs::copy_options::overwrite_existing);
     fs::copy_file(dir / "Resource.h", check / "resource.h", fs::copy_options::overwrite_existing);
-    std::string command = "cd '" + dir.string() + "' && " + compiler +
-                          " -std=c++17 -fsyntax-only -Werror=return-type -I '" + check.string() + "' -I '" +
-                          KT_WIZARD_MFC_STUB + "' -I '" + KT_PUBLIC_INCLUDE + "'";
-    for (const std::string& s : sources) command += " '" + s + "'";
-    const std::string log = (check / "compile.log").string();
-    command += " > '" + log + "' 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << read(log);
+    fs::copy_file(KTWIN_HEADER, check / "ktwin.h", fs::copy_options::overwrite_existing);
+    for (const char* target : {"i686", "x86_64"}) {
+        if (!x86_64 && std::string(target) == "x86_64") continue;
+        const std::string compiler = std::string("/usr/bin/") + target + "-w64-mingw32-g++";
+        if (!fs::exists(compiler)) continue;
+        std::string command = "cd '" + dir.string() + "' && " + compiler +
+                              " -std=c++17 -fsyntax-only -Werror=return-type -I '" + check.string() + "' -I '" +
+                              KT_WIZARD_MFC_STUB + "' -I '" + KT_WIZARD_ADDON_STUB + "'";
+        for (const std::string& s : sources) command += " '" + s + "'";
+        const std::string log = (check / (std::string(target) + ".log")).string();
+        command += " > '" + log + "' 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << target << "\n" << read(log);
+    }
 }
 
 class GeneratedProject : public ::testing::TestWithParam<Combo> {};
@@ -562,7 +573,7 @@ TEST_P(GeneratedProject, IsCompleteAndConsistent) {
     std::vector<std::string> sources;
     for (const auto& f : expected)
         if (fs::path(f).extension() == ".cpp") sources.push_back(f);
-    compile_sources(dir, sources);
+    compile_sources(dir, sources, c.x86_64);
     fs::remove_all(dir);
 }
 
@@ -577,6 +588,7 @@ std::vector<Combo> combos() {
     v.push_back(make("defaults"));
     {
         Combo c = make("native_sdi_bars_printing");
+        c.x86_64 = true;
         c.type = IDC_TYPE_SDI;
         c.toolbar = c.status = true;
         c.printing = true;
@@ -589,6 +601,7 @@ std::vector<Combo> combos() {
     }
     {
         Combo c = make("native_mdi_kids_rebar_renamed");
+        c.x86_64 = true;
         c.type = IDC_TYPE_MDI;
         c.toolbar = c.rebar = true;
         c.printing = true;
@@ -614,6 +627,7 @@ std::vector<Combo> combos() {
     }
     {
         Combo c = make("directx_full_blit");
+        c.x86_64 = true;
         c.directx = true;
         c.type = IDC_TYPE_FULL;
         c.image = true;
