@@ -49,6 +49,15 @@ int KT_API kt_vbpaste(int minx, int maxx, int miny, int maxy, int x, int y);
 int KT_API kt_vbscale(int minx, int maxx, int miny, int maxy, int dminx, int dmaxx, int dminy, int dmaxy);
 
 /* DirectDraw control functions */
+
+/* kt_ddsetup flags, combined with |; kt_ddsetup keeps the five low bits. */
+#define KT_DX_BLIT 0         /* no page flipping: buffers are shown by blits to the primary surface */
+#define KT_DX_FLIP 1         /* full-screen page flipping; the back buffer becomes buffer 0 */
+#define KT_DX_SOFTWARE_3D 2  /* a software Direct3D device may be used (full screen, flipping) */
+#define KT_DX_HARDWARE_3D 4  /* a hardware Direct3D device may be used (full screen, flipping) */
+#define KT_DX_ZBUFFER 8      /* Direct3D with a z-buffer */
+#define KT_DX_NO_FALLBACK 16 /* no fallback between 24- and 32-bit full-screen modes */
+
 int KT_API kt_ddflip(void);                                                   /* DirectX variant only */
 int KT_API kt_ddframe(int flag);                                              /* DirectX variant only */
 int KT_API kt_ddfreedc(HDC hdc);                                              /* DirectX variant only */

@@ -73,12 +73,24 @@ std::string lower(std::string s) {
     return s;
 }
 
-// Include-guard symbol from the destination's file name.
-std::string guard_symbol(const std::string& destination) {
-    std::string name = destination.substr(destination.rfind('/') == std::string::npos ? 0 : destination.rfind('/') + 1);
-    std::string symbol;
-    for (char c : upper(name)) symbol += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return symbol + "_INCLUDED_";
+// Include-guard symbol from the destination's file name, in upper case, each run of other
+// characters than ASCII letters and digits made one '_' and a leading digit given a '_' before it
+// (3D.h gives _3D_H_INCLUDED_). A symbol an earlier file of the project already has gets a number,
+// since My Game.h and My_Game.h would otherwise share one and the later header be skipped.
+std::string guard_symbol(const std::string& destination, std::set<std::string>& taken) {
+    const std::string name = destination.substr(destination.rfind('/') == std::string::npos ? 0 : destination.rfind('/') + 1);
+    std::string stem;
+    bool in_run = false;
+    for (char c : name) {
+        const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (kept) stem += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        else if (!in_run) stem += '_';
+        in_run = !kept;
+    }
+    if (stem[0] >= '0' && stem[0] <= '9') stem.insert(0, "_");
+    std::string symbol = stem + "_INCLUDED_";
+    for (int n = 2; !taken.insert(symbol).second; ++n) symbol = stem + "_" + std::to_string(n) + "_INCLUDED_";
+    return symbol;
 }
 
 const char* const kInsertLocation =
@@ -147,6 +159,7 @@ void generate(CCustomWizard* wizard, standin_wizard::Generation& g, const std::f
     }
     std::error_code ec;
     std::filesystem::create_directories(out, ec);
+    std::set<std::string> guard_symbols;
     for (const Entry& e : entries) {
         if (e.directory) {
             std::filesystem::create_directories(out / e.destination, ec);
@@ -160,7 +173,7 @@ void generate(CCustomWizard* wizard, standin_wizard::Generation& g, const std::f
         if (e.flags.find('=') == std::string::npos) {
             CCustomWizard scratch_macros;  // per-file symbols join a copy of the dictionary
             for (auto& [k, v] : wizard->m_Dictionary.Entries()) scratch_macros.m_Dictionary.SetAt(k, v);
-            scratch_macros.m_Dictionary.SetAt("FILE_NAME_SYMBOL", guard_symbol(e.destination));
+            scratch_macros.m_Dictionary.SetAt("FILE_NAME_SYMBOL", guard_symbol(e.destination, guard_symbols));
             scratch_macros.m_Dictionary.SetAt("INSERT_LOCATION_COMMENT", kInsertLocation);
             if (!ExpandTemplate(bytes, scratch_macros.m_Dictionary, text, error)) {
                 g.error = e.source + ": " + error;

@@ -4,6 +4,7 @@
 // resolve, and the items the templates must carry exactly.
 #include <gtest/gtest.h>
 
+#include <generated_names.h>
 #include <generated_text.h>
 #include <option_steps.h>
 #include <project_templates.h>
@@ -102,6 +103,36 @@ TEST(GeneratedText, StringBodiesAndIdentifiers) {
     for (const char* bad : {"", "2C", "C Frame", "C-Frame", "C::Frame", "C$", "Caf\xc3\xa9", "class", "and", "xor_eq",
                             "wchar_t", "alignas"})
         EXPECT_FALSE(IsCppIdentifier(bad)) << bad;
+    const std::pair<const char*, const char*> parts[] = {
+        {"Demo", "Demo"}, {"My Game", "My_Game"}, {"my-app", "my_app"}, {"3D", "3D"},
+        {"a  +b", "a_b"}, {"Caf\xc3\xa9", "Caf_"}, {"a_-b", "a__b"}, {"-", "_"},
+    };
+    for (const auto& [name, part] : parts) EXPECT_EQ(IdentifierPart(name), part) << name;
+}
+
+std::string read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The names of the generated code are read from the templates' code: what comments, string
+// literals and the template language's conditions hold, and the parts of names the project
+// chooses, are no names of it. Every macro of the library's header counts.
+TEST(GeneratedNames, CodeOfTheTemplatesAndMacrosOfTheHeaders) {
+    for (const char* used : {"NULL", "TRUE", "FALSE", "CWnd", "theApp", "CMDIChildWnd", "CString", "kt_vbinit",
+                             "m_hDC", "pFrame", "IDR_MAINFRAME", "IDS_PRINTER_NO_DC", "_T", "_DEBUG", "interface"})
+        EXPECT_TRUE(UsedByGeneratedCode(used)) << used;
+    for (const char* free : {"behaviors", "Applications", "KT_DIRECTX", "KT_MDI", "IDR_", "TYPE", "CGame", "once",
+                             "comment", "lib", "include", "afxwin", "h", ""})
+        EXPECT_FALSE(UsedByGeneratedCode(free)) << free;
+    const std::string header = read(KTWIN_HEADER);
+    const std::regex define(R"(#define\s+(\w+))");
+    int macros = 0;
+    for (auto it = std::sregex_iterator(header.begin(), header.end(), define); it != std::sregex_iterator(); ++it, ++macros)
+        EXPECT_TRUE(UsedByGeneratedCode((*it)[1])) << (*it)[1];
+    EXPECT_GE(macros, 8);
 }
 
 // ---- the templates themselves ----
@@ -123,7 +154,7 @@ TEST(ProjectTemplates, NineteenResourcesAndEveryMacroNameIsKnown) {
         "KT_TB_REBAR", "KT_ABOUT_BOX", "KT_PRINTING", "KT_CLIENTSIZE", "KT_PALETTE", "KT_KIDMGR",
         "KT_USE_MRU", "KT_NUM_MRU", "KT_WIDTH", "KT_HEIGHT", "KT_DEPTH", "KT_FRAME_STYLES",
         "KT_FRAME_STYLE_FLAGS", "KT_CHILD_FRAME_STYLES", "KT_CHILD_FRAME_STYLE_FLAGS",
-        "KT_CHILD_FRAME_MAXIMIZED", "KT_CHILD_FRAME_MINIMIZED", "KT_TITLE_CPP", "KT_TITLE_RC"};
+        "KT_CHILD_FRAME_MAXIMIZED", "KT_CHILD_FRAME_MINIMIZED", "KT_TITLE_CPP", "KT_TITLE_RC", "KT_ROOT_SYMBOL"};
     const std::regex inserted(R"(\$\$([A-Za-z_][A-Za-z0-9_]*)\$\$)");
     const std::regex condition(R"(^\$\$(?:IF|ELIF)\((.*)\)\r?$)");
     for (std::size_t i = 0; i < kProjectTemplateCount; ++i) {
@@ -217,24 +248,34 @@ struct Combo {
     bool maximize = false;
     const char* child_class = nullptr;  // step 5 renames of the child frame
     const char* child_file = nullptr;
+    const char* frame_file = nullptr;  // a step 5 rename of the main frame's files
+    // The project name typed on the host's first page, the application class it gives, and what
+    // stands for it in the MDI document type's resource symbol when that is not the name as ROOT
+    // holds it (upper case, or as typed after step 5).
+    const char* project = "Demo";
+    const char* app_class = "CDemoApp";
+    const char* type_symbol = nullptr;
     int finish_step = 5;
     // A title typed in step 1, and how the generated C++ and resource script must spell it.
     const char* title = nullptr;
     const char* title_in_cpp = "Kestrelia for Windows";
     const char* title_in_rc = "Kestrelia for Windows";
+    // Compiled for x86_64 as well as i686: the combinations that between them hold the code that
+    // passes handles and addresses to the library.
+    bool x86_64 = false;
 };
 
-std::string read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+void PrintTo(const Combo& c, std::ostream* os) { *os << c.name; }
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 std::string lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -284,7 +325,7 @@ void set_check(int id, bool value) {
 void run_wizard(const Combo& c, const fs::path& dir) {
     sw::reset();
     sw::set_output_directory(dir);
-    sw::begin("Demo");
+    sw::begin(c.project);
     auto go = [](int step) {
         while (sw::page() < step) ASSERT_TRUE(sw::next());
     };
@@ -337,6 +378,10 @@ void run_wizard(const Combo& c, const fs::path& dir) {
         sw::type(IDC_CLASS_NAME, c.child_class);
         sw::type(IDC_FILE_NAME, c.child_file);
     }
+    if (c.frame_file) {
+        sw::select(IDC_CLASS_LIST, 1);
+        sw::type(IDC_FILE_NAME, c.frame_file);
+    }
     ASSERT_TRUE(sw::finish());
 }
 
@@ -380,23 +425,29 @@ void compile_resources(const fs::path& dir, const std::string& rc_name) {
     EXPECT_EQ(std::system(command.c_str()), 0) << read(log);
 }
 
-// The generated C++ goes through a Windows C++ compiler, when one is installed, against a stub of
-// the class library that declares what the templates use (tests/tools/wizard_mfc_stub) and the
-// library's own KTWIN.H. The lower-case include names get copies, as for the resource script.
-void compile_sources(const fs::path& dir, const std::vector<std::string>& sources) {
-    const char* compiler = "/usr/bin/i686-w64-mingw32-g++";
-    if (!fs::exists(compiler)) return;
+// The generated C++ goes through the Windows C++ compiler for i686 and, for the combinations
+// marked, the one for x86_64 (each when installed), against the library's own KTWIN.H and stubs
+// of what mingw-w64 does not have: the class library (tests/tools/wizard_mfc_stub, what the
+// templates use of it) and the add-on products' headers. The target's file system ignores case:
+// the lower-case include names get copies, as for the resource script.
+void compile_sources(const fs::path& dir, const std::vector<std::string>& sources, bool x86_64) {
     const fs::path check = dir / ".check";
     fs::create_directories(check);
     fs::copy_file(dir / "StdAfx.h", check / "stdafx.h", fs::copy_options::overwrite_existing);
     fs::copy_file(dir / "Resource.h", check / "resource.h", fs::copy_options::overwrite_existing);
-    std::string command = "cd '" + dir.string() + "' && " + compiler +
-                          " -std=c++17 -fsyntax-only -Werror=return-type -I '" + check.string() + "' -I '" +
-                          KT_WIZARD_MFC_STUB + "' -I '" + KT_PUBLIC_INCLUDE + "'";
-    for (const std::string& s : sources) command += " '" + s + "'";
-    const std::string log = (check / "compile.log").string();
-    command += " > '" + log + "' 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << read(log);
+    fs::copy_file(KTWIN_HEADER, check / "ktwin.h", fs::copy_options::overwrite_existing);
+    for (const char* target : {"i686", "x86_64"}) {
+        if (!x86_64 && std::string(target) == "x86_64") continue;
+        const std::string compiler = std::string("/usr/bin/") + target + "-w64-mingw32-g++";
+        if (!fs::exists(compiler)) continue;
+        std::string command = "cd '" + dir.string() + "' && " + compiler +
+                              " -std=c++17 -fsyntax-only -Werror=return-type -I '" + check.string() + "' -I '" +
+                              KT_WIZARD_MFC_STUB + "' -I '" + KT_WIZARD_ADDON_STUB + "'";
+        for (const std::string& s : sources) command += " '" + s + "'";
+        const std::string log = (check / (std::string(target) + ".log")).string();
+        command += " > '" + log + "' 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << target << "\n" << read(log);
+    }
 }
 
 class GeneratedProject : public ::testing::TestWithParam<Combo> {};
@@ -416,7 +467,9 @@ TEST_P(GeneratedProject, IsCompleteAndConsistent) {
     const bool kidmgr = mdi && c.kidmgr && c.finish_step >= 4;
     const bool palette = c.finish_step < 4 || c.palette;
     const bool printing = !c.directx && c.printing && c.finish_step >= 4;
-    const std::string root = c.finish_step == 5 ? "Demo" : "demo";
+    const std::string project = c.project;
+    const std::string root = c.finish_step == 5 ? project : lower(project);
+    const std::string frame_file = c.frame_file ? c.frame_file : "MainFrame";
     const std::string child_file = c.child_file ? c.child_file : "ChildFrm";
     const std::string child_class = c.child_class ? c.child_class : "CChildFrame";
 
@@ -424,7 +477,8 @@ TEST_P(GeneratedProject, IsCompleteAndConsistent) {
     std::vector<std::string> expected;
     if (c.comments) expected.push_back("ReadMe.txt");
     for (const char* ext : {".clw", ".h", ".cpp"}) expected.push_back(root + ext);
-    for (const char* f : {"StdAfx.h", "StdAfx.cpp", "MainFrame.h", "MainFrame.cpp"}) expected.push_back(f);
+    for (const std::string& f : {std::string("StdAfx.h"), std::string("StdAfx.cpp"), frame_file + ".h", frame_file + ".cpp"})
+        expected.push_back(f);
     if (sdi || mdi) expected.insert(expected.end(), {"ChildView.h", "ChildView.cpp"});
     if (mdi) expected.insert(expected.end(), {child_file + ".h", child_file + ".cpp"});
     expected.insert(expected.end(), {"Resource.h", root + ".rc", "res/" + root + ".rc2", "res/" + root + ".ico"});
@@ -480,14 +534,15 @@ TEST_P(GeneratedProject, IsCompleteAndConsistent) {
     const std::string& resource_h = files["Resource.h"];
     EXPECT_TRUE(std::regex_search(resource_h, std::regex(R"(#define IDR_MAINFRAME +128\r\n)")));
     // Step 5 stores the name as typed into ROOT as well; otherwise the host's upper-case form stays.
-    const std::string upper_root = c.finish_step == 5 ? "Demo" : "DEMO";
-    EXPECT_EQ(std::regex_search(resource_h, std::regex("#define IDR_" + upper_root + "TYPE +129")), mdi);
+    const std::string type_symbol = c.type_symbol ? c.type_symbol : c.finish_step == 5 ? project : upper(project);
+    EXPECT_EQ(std::regex_search(resource_h, std::regex("#define IDR_" + type_symbol + "TYPE +129")), mdi);
     EXPECT_EQ(std::regex_search(resource_h, std::regex(R"(#define IDS_PRINTER_MSG +42749)")), printing);
     EXPECT_EQ(std::regex_search(resource_h, std::regex(R"(#define IDS_PRINTER_NO_DC +42753)")), printing);
 
     const std::string& confirm = g.confirm;
-    EXPECT_TRUE(has(confirm, "Application Name: Demo\r\n"));
-    EXPECT_TRUE(has(confirm, "    App  : CDemoApp in Demo.h and Demo.cpp\r\n")) << confirm;
+    const std::string app_line = "    App  : " + std::string(c.app_class) + " in " + project + ".h and " + project + ".cpp\r\n";
+    EXPECT_TRUE(has(confirm, "Application Name: " + project + "\r\n"));
+    EXPECT_TRUE(has(confirm, app_line)) << confirm;
     EXPECT_TRUE(has(confirm, c.directx ? "    - Kestrelia for Windows DirectX library\r\n"
                                        : "    - Kestrelia for Windows native Win32 library\r\n"));
     EXPECT_TRUE(has(confirm, c.static_mfc ? "    - Using static MFC implementation" : "    - Using shared MFC DLL implementation"));
@@ -498,11 +553,11 @@ TEST_P(GeneratedProject, IsCompleteAndConsistent) {
     EXPECT_EQ(has(confirm, "ChildFrame: " + child_class + " in " + child_file + ".h and " + child_file + ".cpp"), mdi);
     EXPECT_EQ(has(confirm, "    + " + std::to_string(c.mru) + " file(s) will be kept"), c.mru > 0 && !full && c.finish_step >= 4);
     if (c.comments) {
-        EXPECT_TRUE(has(files["ReadMe.txt"], "MICROSOFT FOUNDATION CLASS LIBRARY : Demo"));
-        EXPECT_TRUE(has(files["ReadMe.txt"], "    App  : CDemoApp in Demo.h and Demo.cpp\r\n"));
+        EXPECT_TRUE(has(files["ReadMe.txt"], "MICROSOFT FOUNDATION CLASS LIBRARY : " + project));
+        EXPECT_TRUE(has(files["ReadMe.txt"], app_line));
     }
 
-    const std::string& frame = files["MainFrame.cpp"];
+    const std::string& frame = files[frame_file + ".cpp"];
     const std::string& app = files[root + ".cpp"];
     if (c.directx && c.finish_step >= 2) {
         EXPECT_EQ(has(frame, "kt_ddsetup(vbWidth, vbHeight, vbDepth, KT_DX_FLIP);"), c.flip);
@@ -552,8 +607,8 @@ TEST_P(GeneratedProject, IsCompleteAndConsistent) {
     EXPECT_TRUE(has(rc, "IDR_MAINFRAME           ICON    DISCARDABLE     \"res\\\\" + root + ".ico\""));
     EXPECT_EQ(has(rc, "IDR_MAINFRAME TOOLBAR DISCARDABLE  16, 15"), toolbar);
     // The about box comes from step 4, which an early Finish never commits.
-    EXPECT_EQ(has(rc, "CAPTION \"About Demo\""), (sdi || mdi) && c.finish_step >= 4);
-    EXPECT_EQ(has(rc, "\"Demo Version 1.0\""), (sdi || mdi) && c.finish_step >= 4);
+    EXPECT_EQ(has(rc, "CAPTION \"About " + project + "\""), (sdi || mdi) && c.finish_step >= 4);
+    EXPECT_EQ(has(rc, "\"" + project + " Version 1.0\""), (sdi || mdi) && c.finish_step >= 4);
     EXPECT_TRUE(has(rc, "AFX_IDS_APP_TITLE       \"" + std::string(c.title_in_rc) + "\"\r\n")) << rc;
     EXPECT_EQ(has(rc, "IDR_MAINFRAME           \"" + std::string(c.title_in_rc) + "\"\r\n"), sdi || mdi);
     EXPECT_EQ(has(app, "pFrame->Create(NULL, _T(\"" + std::string(c.title_in_cpp) + "\")))\r\n"), !sdi && !mdi) << app;
@@ -562,7 +617,7 @@ TEST_P(GeneratedProject, IsCompleteAndConsistent) {
     std::vector<std::string> sources;
     for (const auto& f : expected)
         if (fs::path(f).extension() == ".cpp") sources.push_back(f);
-    compile_sources(dir, sources);
+    compile_sources(dir, sources, c.x86_64);
     fs::remove_all(dir);
 }
 
@@ -577,6 +632,7 @@ std::vector<Combo> combos() {
     v.push_back(make("defaults"));
     {
         Combo c = make("native_sdi_bars_printing");
+        c.x86_64 = true;
         c.type = IDC_TYPE_SDI;
         c.toolbar = c.status = true;
         c.printing = true;
@@ -589,6 +645,9 @@ std::vector<Combo> combos() {
     }
     {
         Combo c = make("native_mdi_kids_rebar_renamed");
+        c.x86_64 = true;
+        c.project = "3D";  // a file name, not an identifier: the guard symbol of 3D.h must be one
+        c.app_class = "C3DApp";
         c.type = IDC_TYPE_MDI;
         c.toolbar = c.rebar = true;
         c.printing = true;
@@ -606,7 +665,11 @@ std::vector<Combo> combos() {
         v.push_back(c);
     }
     {
-        Combo c = make("native_mdi_no_kids");
+        Combo c = make("native_mdi_no_kids_step4");
+        c.project = "my-app";
+        c.app_class = "Cmy_appApp";
+        c.type_symbol = "MY_APP";
+        c.finish_step = 4;
         c.type = IDC_TYPE_MDI;
         c.kidmgr = false;
         c.status = true;
@@ -614,6 +677,7 @@ std::vector<Combo> combos() {
     }
     {
         Combo c = make("directx_full_blit");
+        c.x86_64 = true;
         c.directx = true;
         c.type = IDC_TYPE_FULL;
         c.image = true;
@@ -621,6 +685,8 @@ std::vector<Combo> combos() {
     }
     {
         Combo c = make("directx_full_flip_step4");
+        c.project = "Win";  // C + Win + App would be the base class
+        c.app_class = "CWin_App";
         c.directx = true;
         c.type = IDC_TYPE_FULL;
         c.flip = true;
@@ -629,6 +695,11 @@ std::vector<Combo> combos() {
     }
     {
         Combo c = make("directx_simple_flip_no_palette");
+        // The frame's header and the application's, My_Game.h and My Game.h, would have the same
+        // guard symbol if it were only made an identifier.
+        c.project = "My Game";
+        c.app_class = "CMy_GameApp";
+        c.frame_file = "My_Game";
         c.directx = true;
         c.type = IDC_TYPE_SIMPLE;
         c.flip = true;
@@ -642,6 +713,8 @@ std::vector<Combo> combos() {
     }
     {
         Combo c = make("native_simple_step2");
+        c.project = "My Game";
+        c.app_class = "CMy_GameApp";
         c.finish_step = 2;
         v.push_back(c);
     }

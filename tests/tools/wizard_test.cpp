@@ -84,7 +84,7 @@ TEST_F(Wizard, DefaultsAreSetOnceOnTheFirstForwardMove) {
         {"KT_CHILD_FRAME_BASE_CLASS", "CMDIChildWnd"}, {"KT_CHILD_FRAME_FILE", "ChildFrm"},
         {"KT_SW_ARG", "m_nCmdShow"}, {"KT_NATIVE", "1"}, {"KT_SIMPLE", "1"}, {"KT_COMMENTS", "1"},
         {"KT_CLIENTSIZE", "1"}, {"KT_PALETTE", "1"}, {"KT_WIDTH", "640"}, {"KT_HEIGHT", "480"},
-        {"KT_DEPTH", "8"}, {"Root", "Demo"}, {"root", "demo"}, {"ROOT", "DEMO"}};
+        {"KT_DEPTH", "8"}, {"Root", "Demo"}, {"root", "demo"}, {"ROOT", "DEMO"}, {"KT_ROOT_SYMBOL", "DEMO"}};
     for (const auto& [k, v] : expected) EXPECT_EQ(macro(k), v) << k;
     EXPECT_EQ(TheWizard().DefaultsPending, 0);
 
@@ -93,9 +93,14 @@ TEST_F(Wizard, DefaultsAreSetOnceOnTheFirstForwardMove) {
     EXPECT_EQ(sw::page(), 0);
     EXPECT_EQ(sw::current(), nullptr);
     EXPECT_EQ(TheWizard().Chooser->Index, 0);
+    sw::set_project_name("Other Game");
     ASSERT_TRUE(sw::next());
     EXPECT_EQ(sw::current(), TheWizard().Chooser->Steps[1]);
     EXPECT_EQ(macro("KT_WIDTH"), "321");
+    EXPECT_EQ(macro("KT_APP_CLASS"), "CDemoApp");
+    // The resource symbols follow the name the host has just set.
+    EXPECT_EQ(macro("ROOT"), "OTHER GAME");
+    EXPECT_EQ(macro("KT_ROOT_SYMBOL"), "OTHER_GAME");
 }
 
 TEST_F(Wizard, ChooserIndexStaysWithinItsTable) {
@@ -425,6 +430,7 @@ TEST_F(Wizard, ClassesStepListsAndRenames) {
     EXPECT_EQ(macro("Root"), "Game");
     EXPECT_EQ(macro("root"), "Game");
     EXPECT_EQ(macro("ROOT"), "Game");
+    EXPECT_EQ(macro("KT_ROOT_SYMBOL"), "Game");
 }
 
 TEST_F(Wizard, ClassesStepRefusesFileNamesOutsideTheProject) {
@@ -534,6 +540,65 @@ TEST_F(Wizard, ClassesStepRefusesClassNamesThatAreNotIdentifiersOrTaken) {
             EXPECT_EQ(macro(class_macro[c.entry]), default_class[c.entry]);
         } else {
             EXPECT_EQ(macro(class_macro[c.entry]), c.name);
+        }
+    }
+}
+
+// Names the generated code already uses (classes and functions of the class library, Windows and
+// the library, its members and variables, the macros it uses) and the macros of the headers it
+// includes would break the project: refused with a message, like the other names.
+TEST_F(Wizard, ClassesStepRefusesNamesOfTheGeneratedCode) {
+    const char* const used = "The class name is already used by the generated code or its headers.";
+    struct Case {
+        int type, entry;
+        const char* name;
+    };
+    const Case cases[] = {
+        {IDC_TYPE_SIMPLE, 1, "NULL"},        {IDC_TYPE_SIMPLE, 1, "TRUE"},     {IDC_TYPE_SIMPLE, 0, "FALSE"},
+        {IDC_TYPE_SIMPLE, 1, "CWnd"},        {IDC_TYPE_SDI, 2, "theApp"},      {IDC_TYPE_SDI, 1, "CMDIChildWnd"},
+        {IDC_TYPE_SIMPLE, 1, "CString"},     {IDC_TYPE_SIMPLE, 0, "BOOL"},     {IDC_TYPE_SIMPLE, 1, "kt_vbinit"},
+        {IDC_TYPE_MDI, 3, "m_hDC"},          {IDC_TYPE_SIMPLE, 1, "IDR_MAINFRAME"}, {IDC_TYPE_SIMPLE, 1, "_T"},
+        {IDC_TYPE_SIMPLE, 0, "KT_API"},      {IDC_TYPE_SIMPLE, 0, "KT_DX_FLIP"}, {IDC_TYPE_SIMPLE, 1, "interface"},
+        {IDC_TYPE_SIMPLE, 1, "DELETE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sw::reset();
+        sw::begin("Demo");
+        choose(false, c.type);
+        go_to(5);
+        sw::select(IDC_CLASS_LIST, c.entry);
+        sw::type(IDC_CLASS_NAME, c.name);
+        const std::size_t shown = sw::messages().size();
+        EXPECT_FALSE(sw::finish());
+        ASSERT_EQ(sw::messages().size(), shown + 1);
+        EXPECT_EQ(sw::messages().back(), used);
+        EXPECT_EQ(sw::page(), 5);
+    }
+}
+
+// A project name that is a file name but no identifier gives an application class that is one,
+// and the same whether Finish is pressed before the classes step or on it: each run of other
+// characters becomes one '_', and a name the classes step would refuse (here the base class
+// itself) gets another '_' before "App".
+TEST_F(Wizard, ApplicationClassOfAnyProjectNameIsTheSameOnEveryPath) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"My Game", "CMy_GameApp"}, {"my-app", "Cmy_appApp"}, {"3D", "C3DApp"},     {"a  +b", "Ca_bApp"},
+        {"Caf\xc3\xa9", "CCaf_App"},  {"Win", "CWin_App"},      {"Demo_", "CDemo_App"},
+    };
+    for (const auto& [project, app_class] : cases) {
+        for (int finish_on : {1, 4, 5}) {
+            SCOPED_TRACE(std::string(project) + " on step " + std::to_string(finish_on));
+            sw::reset();
+            sw::begin(project);
+            go_to(finish_on);
+            if (finish_on == 5) {
+                EXPECT_EQ(sw::list_items(IDC_CLASS_LIST).at(0), app_class);
+            }
+            const std::size_t shown = sw::messages().size();
+            ASSERT_TRUE(sw::finish());
+            EXPECT_EQ(sw::messages().size(), shown);
+            EXPECT_EQ(macro("KT_APP_CLASS"), app_class);
         }
     }
 }

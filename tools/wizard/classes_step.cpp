@@ -1,6 +1,8 @@
 // Step 5: the names of the generated classes, their base classes and files.
+#include "generated_names.h"
 #include "generated_text.h"
 #include "option_steps.h"
+#include "project_wizard.h"
 #include "wizard_ids.h"
 
 #include <array>
@@ -83,6 +85,13 @@ bool class_taken(int entry, const std::string& name, const std::string& base) {
 
 }  // namespace
 
+const char* ClassNameRefusal(int entry, const std::string& name, const std::string& base) {
+    if (!IsCppIdentifier(name)) return "The class name must be a C++ identifier.";
+    if (class_taken(entry, name, base)) return "The class name is already used by another class of the project.";
+    if (UsedByGeneratedCode(name)) return "The class name is already used by the generated code or its headers.";
+    return nullptr;
+}
+
 CClassesStepDlg::CClassesStepDlg() : CPictureStepDlg(IDD_CLASSES_STEP) {}
 
 void CClassesStepDlg::DoDataExchange(CDataExchange* dx) {
@@ -118,12 +127,8 @@ void CClassesStepDlg::UpdateControls() {
 bool CClassesStepDlg::StoreSelected() {
     if (Selected < 0 || Selected >= static_cast<int>(kEntries.size())) return true;
     // The names are written into the generated source as they stand.
-    if (!IsCppIdentifier(ClassName)) {
-        MessageBox("The class name must be a C++ identifier.", MB_ICONERROR);
-        return false;
-    }
-    if (class_taken(Selected, ClassName, BaseClass)) {
-        MessageBox("The class name is already used by another class of the project.", MB_ICONERROR);
+    if (const char* refusal = ClassNameRefusal(Selected, ClassName, BaseClass)) {
+        MessageBox(refusal, MB_ICONERROR);
         return false;
     }
     if (!IsCppIdentifier(BaseClass)) {
@@ -145,6 +150,7 @@ bool CClassesStepDlg::StoreSelected() {
         SetMacro("Root", FileName);
         SetMacro("root", FileName);
         SetMacro("ROOT", FileName);
+        TheWizard().SetRootSymbol(FileName);
     } else {
         SetMacro(e.file_macro, FileName);
     }

@@ -62,3 +62,15 @@ bool IsCppIdentifier(const std::string& name) {
     if (!std::all_of(name.begin(), name.end(), [](char c) { return letter(c) || digit(c); })) return false;
     return !std::binary_search(std::begin(kKeywords), std::end(kKeywords), std::string_view(name));
 }
+
+std::string IdentifierPart(const std::string& name) {
+    std::string part;
+    bool in_run = false;
+    for (char c : name) {
+        const bool kept = letter(c) || digit(c);
+        if (kept) part += c;
+        else if (!in_run) part += '_';
+        in_run = !kept;
+    }
+    return part;
+}

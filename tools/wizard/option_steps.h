@@ -89,6 +89,10 @@ public:
 // Appends name to a " | "-joined list of style names.
 void JoinStyleFlag(std::string& list, const char* name);
 
+// Why the class of a step-5 entry (0 application, 1 frame, 2 view, 3 child frame) cannot take the
+// name, given its base class: the message to show, or null when the name is fine.
+const char* ClassNameRefusal(int entry, const std::string& name, const std::string& base);
+
 class CClassesStepDlg : public CPictureStepDlg {
 public:
     CClassesStepDlg();

@@ -56,6 +56,12 @@ void CProjectWizard::ExitWizard() {
 }
 
 CStepDialog* CProjectWizard::NextStep(CStepDialog* current) {
+    if (!current) {
+        // Leaving the host's own page, which has just set the project name macros.
+        std::string root;
+        m_Dictionary.Lookup("ROOT", root);
+        SetRootSymbol(root);
+    }
     if (DefaultsPending == 1) SetDefaultMacros();
     return Chooser ? Chooser->NextStep(current) : nullptr;
 }
@@ -65,9 +71,6 @@ CStepDialog* CProjectWizard::PreviousStep(CStepDialog* current) {
 }
 
 void CProjectWizard::SetDefaultMacros() {
-    std::string root;
-    m_Dictionary.Lookup("Root", root);
-    m_Dictionary.SetAt("KT_APP_CLASS", "C" + root + "App");
     m_Dictionary.SetAt("KT_APP_BASE_CLASS", "CWinApp");
     m_Dictionary.SetAt("KT_FRAME_CLASS", "CMainFrame");
     m_Dictionary.SetAt("KT_FRAME_BASE_CLASS", "CFrameWnd");
@@ -84,7 +87,19 @@ void CProjectWizard::SetDefaultMacros() {
     m_Dictionary.SetAt("KT_WIDTH", "640");
     m_Dictionary.SetAt("KT_HEIGHT", "480");
     m_Dictionary.SetAt("KT_DEPTH", "8");
+    // The application class follows the project name, made a name the classes step accepts, so
+    // that Finish before that step gives a project that compiles just as well: "My Game" gives
+    // CMy_GameApp, and "Win", whose CWinApp is the base class, CWin_App.
+    std::string root;
+    m_Dictionary.Lookup("Root", root);
+    std::string app_class = "C" + IdentifierPart(root) + "App";
+    while (ClassNameRefusal(0, app_class, "CWinApp")) app_class.insert(app_class.size() - 3, "_");
+    m_Dictionary.SetAt("KT_APP_CLASS", app_class);
     DefaultsPending = 0;
+}
+
+void CProjectWizard::SetRootSymbol(const std::string& root) {
+    m_Dictionary.SetAt("KT_ROOT_SYMBOL", IdentifierPart(root));
 }
 
 void CProjectWizard::SetTitle(const std::string& title) {

@@ -40,6 +40,9 @@ public:
     // KT_TITLE, and the title as the generated C++ (KT_TITLE_CPP) and resource script (KT_TITLE_RC)
     // spell it inside their string literals.
     void SetTitle(const std::string& title);
+    // KT_ROOT_SYMBOL: the project name as ROOT holds it, made a part of the resource symbols that
+    // the templates build from it (IDR_$$KT_ROOT_SYMBOL$$TYPE).
+    void SetRootSymbol(const std::string& root);
 
     CStepChooser* Chooser = nullptr;
     int DefaultsPending = 0;

@@ -7,7 +7,7 @@ $$IF(KT_ABOUT_BOX)
 $$ENDIF
 #define IDR_MAINFRAME                   128
 $$IF(KT_MDI)
-#define IDR_$$ROOT$$TYPE                129
+#define IDR_$$KT_ROOT_SYMBOL$$TYPE                129
 $$ENDIF
 $$IF(KT_PRINTING)
 #define IDS_PRINTER_MSG                 42749

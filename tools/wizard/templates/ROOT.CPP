@@ -86,8 +86,8 @@ $$IF(KT_MDI)
 
 	// The shared menu and accelerators of the MDI children.
 	HINSTANCE hInst = AfxGetResourceHandle();
-	m_hMDIMenu  = ::LoadMenu(hInst, MAKEINTRESOURCE(IDR_$$ROOT$$TYPE));
-	m_hMDIAccel = ::LoadAccelerators(hInst, MAKEINTRESOURCE(IDR_$$ROOT$$TYPE));
+	m_hMDIMenu  = ::LoadMenu(hInst, MAKEINTRESOURCE(IDR_$$KT_ROOT_SYMBOL$$TYPE));
+	m_hMDIAccel = ::LoadAccelerators(hInst, MAKEINTRESOURCE(IDR_$$KT_ROOT_SYMBOL$$TYPE));
 $$ELIF(KT_SDI)
 	$$KT_FRAME_CLASS$$* pFrame = new $$KT_FRAME_CLASS$$;
 	m_pMainWnd = pFrame;
@@ -129,7 +129,7 @@ void $$KT_APP_CLASS$$::OnFileNew()
 
 	// Only while another child buffer fits.
 	if (pFrame->NumKids() < MAX_KIDS)
-		pFrame->CreateNewChild(RUNTIME_CLASS($$KT_CHILD_FRAME_CLASS$$), IDR_$$ROOT$$TYPE, m_hMDIMenu, m_hMDIAccel);
+		pFrame->CreateNewChild(RUNTIME_CLASS($$KT_CHILD_FRAME_CLASS$$), IDR_$$KT_ROOT_SYMBOL$$TYPE, m_hMDIMenu, m_hMDIAccel);
 }
 
 $$ENDIF

@@ -1,0 +1,11 @@
+// Names the generated code already has, which no class the user names may take.
+#pragma once
+
+#include <string>
+
+// Whether the name is one the generated project already uses or sees: any identifier of the code
+// of the C++ templates, under whichever options (the class library's and Windows' classes, types
+// and functions, the library's functions, members, variables, and the macros the code uses such
+// as NULL and TRUE), a macro of the library's header, or a macro of the Windows headers that is an
+// ordinary word.
+bool UsedByGeneratedCode(const std::string& name);
