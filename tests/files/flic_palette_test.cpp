@@ -106,15 +106,19 @@ Reduced reduce_by_the_rule(const Palette& p) {
     std::vector<int> into(256);
     std::vector<bool> alive(256, true);
     for (int i = 0; i < 256; ++i) into[i] = i;
-    auto distance = [&](int i, int j) {
-        const int r = p[i].r - p[j].r, g = p[i].g - p[j].g, b = p[i].b - p[j].b;
-        return r * r + g * g + b * b;
-    };
+    std::vector<int> distance(256 * 256);
+    for (int i = 0; i < 256; ++i)
+        for (int j = 0; j < 256; ++j) {
+            const int r = p[i].r - p[j].r, g = p[i].g - p[j].g, b = p[i].b - p[j].b;
+            distance[size_t(i) * 256 + j] = r * r + g * g + b * b;
+        }
     for (int merge = 0; merge < 20; ++merge) {
         int best = -1, bi = 0, bj = 0;
         for (int i = 0; i < 256; ++i)
-            for (int j = i + 1; j < 256; ++j)
-                if (alive[i] && alive[j] && (best < 0 || distance(i, j) <= best)) best = distance(i, j), bi = i, bj = j;
+            for (int j = i + 1; j < 256 && alive[i]; ++j) {
+                const int d = distance[size_t(i) * 256 + j];
+                if (alive[j] && (best < 0 || d <= best)) best = d, bi = i, bj = j;
+            }
         for (int& k : into)
             if (k == bi) k = bj;
         alive[bi] = false;
