@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifdef KT_PEER_LIBAV
@@ -99,8 +100,9 @@ std::vector<Comparison> scaling_rows(int depth) {
 }
 
 // A wall receding to the right over most of a 640x480 32-bit buffer, a 256x256 texture stretched
-// over it, drawn perspective-correct. Allegro's PTEX divides every few pixels; the library every
-// span length (32 unless set), so both span lengths are shown.
+// over it, drawn perspective-correct. Allegro's PTEX divides every 4 pixels; the library divides
+// every span length: 32, its own setting unless kt_tmspan changes it, and 4, the same work as the
+// peer's.
 std::vector<Comparison> texture_rows() {
     std::vector<Comparison> rows;
     if (!open_buffer(32, 640, 480)) return rows;
@@ -116,8 +118,10 @@ std::vector<Comparison> texture_rows() {
     static const double depths[] = {0, 0, 1.0, 0, 0, 3.0, 0, 0, 3.0, 0, 0, 1.0};
     static const a4::Vertex vertices[] = {
         {40, 20, 1, 0, 0}, {600, 140, 3, 255, 0}, {600, 340, 3, 255, 255}, {40, 460, 1, 0, 255}};
-    for (const int span : {32, 4}) {
-        rows.push_back({"kt_texmapp 560x440 wall 32-bit span " + std::to_string(span),
+    const std::pair<int, const char*> spans[] = {{32, "own setting"}, {4, "as the peer"}};
+    for (const auto& named : spans) {
+        const int span = named.first;
+        rows.push_back({"kt_texmapp 560x440 wall 32-bit span " + std::to_string(span) + " (" + named.second + ")",
                         "Allegro 4 polygon3d_f POLYTYPE_PTEX",
                         [=] {
                             kt_tmspan(span);

@@ -1,7 +1,9 @@
 // Baseline JPEG decoding from memory: kt_showjpeg with the file image in the image buffer (flag 4)
 // into a 4000x3000 buffer of 24 and 32 bits, beside libjpeg-turbo decoding the same bytes to RGB
-// rows with its default settings (integer transform, smooth upsampling), once with its SIMD code
-// and once without it, the fair reference for portable C.
+// rows with its integer transform, once with its SIMD code and once without it, the fair reference
+// for portable C. Its smooth upsampling is turned off: the library repeats each chroma sample over
+// the pixels it covers, and so does libjpeg-turbo then, which makes the same picture by the same
+// work at 4:2:0 (at 4:4:4 there is nothing to upsample).
 //
 // Turning libjpeg-turbo's SIMD off: it reads JSIMD_FORCENONE once per thread, at its first use in
 // that thread. The SIMD decodes run on the main thread, which uses libjpeg first with the variable
@@ -94,6 +96,7 @@ void peer_decode(const std::vector<unsigned char>& jpeg, std::vector<unsigned ch
     jpeg_mem_src(&d, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
     jpeg_read_header(&d, TRUE);
     d.out_color_space = JCS_RGB;
+    d.do_fancy_upsampling = FALSE;
     jpeg_start_decompress(&d);
     const size_t stride = size_t(d.output_width) * d.output_components;
     rgb.resize(stride * d.output_height);

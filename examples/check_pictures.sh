@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs each demo given into a fresh directory and checks its pictures with ImageMagick's identify:
-# for each variant and display (16 and 32 bits) the window and the buffer of the display's depth
-# must be there, and every picture of the page must be a BMP file of the window's size.
+# Runs each demo given into one fresh directory, as scripts/demo does, and checks what they wrote:
+# each variant's own answers, and with ImageMagick's identify its pictures: for each variant and
+# display (16 and 32 bits) the window and the buffer of the display's depth must be there, and
+# every picture of the page must be a BMP file of the window's size.
 set -euo pipefail
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
@@ -10,6 +11,8 @@ for demo in "$@"; do
 done
 count=0
 for variant in KTW32DD KTW32; do
+  grep -q " against $variant\$" "$out/demo-$variant.txt" 2>/dev/null ||
+    { echo "no answers of $variant (demo-$variant.txt)" >&2; exit 1; }
   for display in 16 32; do
     for picture in window "buffer$display"; do
       [ -f "$out/demo-$variant-display$display-$picture.bmp" ] ||

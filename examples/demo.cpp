@@ -8,8 +8,8 @@
 // It is also a conformance program (conformance/conformance.h): it runs on a display of 16 and then
 // of 32 bits, draws the page in a buffer of every depth (8, 16, 24 and 32 bits), and writes each
 // buffer and the window as BMP files into the directory named on its command line, with what the
-// library answered in demo.txt. The same program built for Windows and for the stand-in must write
-// the same files.
+// library answered in demo-<variant>.txt (each variant's own, as scripts/demo runs both into one
+// directory). The same program built for Windows and for the stand-in must write the same files.
 #include "conformance.h"
 #include "demo_files.h"
 #include "demo_scene.h"
@@ -32,7 +32,7 @@ struct Demo {
     bool recorded = false;
     // Set by main for each run.
     conformance::Run* run = nullptr;
-    std::string name;  // <variant>-display<bits>, the start of every picture's name
+    std::string name;  // display<bits>, the start of every picture's name after the program's
     demo_scene::Inputs inputs;
     std::string directory;
 } demo;
@@ -58,7 +58,8 @@ bool start(HWND hwnd) {
             demo.run->note("%s: no buffer of %d bits (%d)", demo.name.c_str(), bits, buffer);
             continue;
         }
-        demo.inputs.bmp = demo.directory + "/demo-emblem-" + std::to_string(bits) + ".bmp";
+        demo.inputs.bmp =
+            demo.directory + "/demo-" + conformance::kVariant + "-emblem-" + std::to_string(bits) + ".bmp";
         const demo_scene::Results r = demo_scene::draw(demo.inputs);
         const bool drawn = r.emblem_written == 0 && r.bmp == 0 && r.jpeg == 0 && r.flic_open == 0 &&
                            r.flic_frames == 1 && r.texture == 0;
@@ -241,7 +242,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
 // displays of 8 bits: Wine's is no palette device, unlike those of Windows. Buffers of every depth
 // are drawn on both.
 int main(int argc, char** argv) {
-    conformance::Run run(argc, argv, "demo");
+    const std::string program = std::string("demo-") + conformance::kVariant;
+    conformance::Run run(argc, argv, program.c_str());
     demo.run = &run;
     demo.directory = argc > 1 ? argv[1] : ".";
     demo.inputs.jpeg = demo.directory + "/demo-mosaic.jpg";
@@ -252,7 +254,7 @@ int main(int argc, char** argv) {
         if (!run.expect(conformance::set_display_depth(display) && conformance::display_depth() == display,
                         "display of %d bits", display))
             continue;
-        demo.name = std::string(conformance::kVariant) + "-display" + std::to_string(display);
+        demo.name = "display" + std::to_string(display);
         demo.recorded = false;
         const int result = WinMain(nullptr, nullptr, nullptr, SW_SHOW);
         run.expect(result == 0 && demo.recorded, "%s: the demo ran (%d)", demo.name.c_str(), result);

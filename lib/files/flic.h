@@ -103,16 +103,21 @@ private:
 };
 
 // A COLOR_256 (type 4) or COLOR_64 (type 11) chunk: loads its packets into the animation's palette
-// and gives the buffer the colours (kt_setdacs), on 8 bits through the reduction to 236 colours at
-// 10 to 245. With flag 16 it reads nothing and only makes the index translation the identity.
-// False when the data runs out or the lock is lost.
+// and gives the buffer the colours (kt_setdacs). On 8 bits the colours go through the reduction to
+// 236 colours at 10 to 245, which settle_colors makes once the chunk's colours are needed. With
+// flag 16 it reads nothing and only makes the index translation the identity. False when the data
+// runs out or the lock is lost.
 bool color_chunk(Input& in, bool six_bit, int flags, PlayLock& lock);
+
+// Reduces and loads the colours that colour chunks have given since the last time, if any: before
+// a chunk draws through the translation, and at the end of every frame. False when the lock is lost.
+bool settle_colors(PlayLock& lock);
 
 // The buffer palette index of each animation index on 8-bit buffers.
 extern uint8_t remap[256];
 
-// How many times the 8-bit translation has been built (a full reduction is 20 searches over every
-// pair of colours), for the tests to count.
+// How many times the 8-bit translation has been built (each a search over every pair of colours),
+// for the tests to count.
 extern uint32_t reductions;
 
 }  // namespace kt::flic

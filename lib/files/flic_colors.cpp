@@ -3,6 +3,7 @@
 #include "flic.h"
 
 #include <cstring>
+#include <utility>
 
 namespace kt::flic {
 
@@ -22,9 +23,15 @@ bool alive[256];
 
 // The translation and colours of the last reduction hold until the animation's palette changes or
 // flag 16 replaces the translation: a colour chunk that changes no colour would only make the same
-// ones again, at the cost of 20 searches over every pair of colours.
+// ones again, at the cost of a search over every pair of colours.
 bool reduction_current = false;
 bool reduced_without_merging = false;  // flag 8: the animation's own entries 10 to 245
+
+// On 8-bit buffers a colour chunk only changes the animation's palette; the reduction and loading
+// wait until a chunk draws or the frame ends (settle_colors). A frame may change its colours in
+// thousands of chunks, and only the colours its pictures are drawn with are ever seen.
+bool colors_pending = false;
+int pending_flags = 0;
 
 void identity_remap() {
     for (int i = 0; i < 256; ++i) remap[i] = static_cast<uint8_t>(i);
@@ -35,26 +42,39 @@ int distance(const uint8_t* a, const uint8_t* b) {
     return dr * dr + dg * dg + db * db;
 }
 
+// The live colour above i closest to it (the last of equally close ones), or -1 when none is left.
+struct Nearest {
+    int index = -1;
+    int distance = 0;
+};
+
+Nearest nearest_above(int i) {
+    Nearest n;
+    for (int j = i + 1; j < 256; ++j) {
+        if (!alive[j]) continue;
+        const int d = distance(work_palette[i], work_palette[j]);
+        if (n.index < 0 || d <= n.distance) n = {j, d};
+    }
+    return n;
+}
+
 // Merges the closest pair of live colours, the lower index into the higher, until 236 are left;
-// on equal distances the last pair found wins.
+// of equally close pairs the last in a scan of i, then j, upward wins. Colours do not move when
+// merged, so each colour's nearest above it is found once and again only when that one is merged
+// away: one pass over every pair and a little more, rather than 20.
 void merge_closest() {
+    Nearest nearest[256];
+    for (int i = 0; i < 255; ++i) nearest[i] = nearest_above(i);
     for (int live = 256; live > kFreeCount; --live) {
-        int best = -1, bi = 0, bj = 0;
-        for (int i = 0; i < 255; ++i) {
-            if (!alive[i]) continue;
-            for (int j = i + 1; j < 256; ++j) {
-                if (!alive[j]) continue;
-                const int d = distance(work_palette[i], work_palette[j]);
-                if (best < 0 || d <= best) {
-                    best = d;
-                    bi = i;
-                    bj = j;
-                }
-            }
-        }
+        int bi = -1;
+        for (int i = 0; i < 255; ++i)
+            if (alive[i] && nearest[i].index >= 0 && (bi < 0 || nearest[i].distance <= nearest[bi].distance)) bi = i;
+        const int bj = nearest[bi].index;
         for (uint8_t& r : remap)
             if (r == bi) r = static_cast<uint8_t>(bj);
         alive[bi] = false;
+        for (int i = 0; i < bi; ++i)
+            if (alive[i] && nearest[i].index == bi) nearest[i] = nearest_above(i);
     }
 }
 
@@ -94,6 +114,12 @@ bool load_reduced(int flags, PlayLock& lock) {
 
 }  // namespace
 
+bool settle_colors(PlayLock& lock) {
+    if (!colors_pending) return true;
+    colors_pending = false;
+    return load_reduced(pending_flags, lock);
+}
+
 // Packets are a skip and a count (0 meaning 256) of R,G,B colours; the index wraps at 256 like the
 // byte it is, and colours of a packet that would pass entry 255 are read but not kept.
 bool color_chunk(Input& in, bool six_bit, int flags, PlayLock& lock) {
@@ -103,28 +129,50 @@ bool color_chunk(Input& in, bool six_bit, int flags, PlayLock& lock) {
         return true;
     }
     const bool eight_bit = (graphics.depth & 0xFF) == 8;
+    // A chunk cut short is not reduced, but the chunks before it are, with the colours they gave:
+    // the palette as it was before this chunk changed it is put back while they are.
+    uint8_t before[256][3];
+    bool changed = false;
+    auto cut_short = [&] {
+        if (!eight_bit || !colors_pending) return false;
+        if (changed) std::swap(animation_palette, before);
+        settle_colors(lock);
+        if (changed) {
+            std::swap(animation_palette, before);
+            reduction_current = false;
+        }
+        return false;
+    };
     const int32_t packets = in.word();
-    if (packets < 0) return false;
+    if (packets < 0) return cut_short();
     int index = 0;
     for (int32_t p = 0; p < packets; ++p) {
         const int skip = in.next();
         const int count_byte = in.next();
-        if (count_byte < 0 || skip < 0) return false;
+        if (count_byte < 0 || skip < 0) return cut_short();
         index = (index + skip) & 0xFF;
         const int count = count_byte == 0 ? 256 : count_byte;
         uint8_t rgb[256 * 3];
-        if (!in.take(rgb, static_cast<uint32_t>(count) * 3)) return false;
+        if (!in.take(rgb, static_cast<uint32_t>(count) * 3)) return cut_short();
         const int kept = count < 256 - index ? count : 256 - index;
         for (int k = 0; k < kept * 3; ++k) {
             const auto c = static_cast<uint8_t>(six_bit ? (rgb[k] & 63u) * 255u / 63u : rgb[k]);
             uint8_t& entry = animation_palette[index + k / 3][k % 3];
-            if (entry != c) reduction_current = false;
+            if (entry != c) {
+                if (eight_bit && !changed) std::memcpy(before, animation_palette, sizeof before);
+                changed = true;
+                reduction_current = false;
+            }
             entry = c;
         }
         if (!eight_bit && !lock.without([&] { kt_setdacs(index, kept, animation_palette[index]); })) return false;
         index = (index + count) & 0xFF;
     }
-    return !eight_bit || load_reduced(flags, lock);
+    if (eight_bit) {
+        colors_pending = true;
+        pending_flags = flags;
+    }
+    return true;
 }
 
 }  // namespace kt::flic

@@ -187,11 +187,12 @@ bool decode(const Player& p, int32_t type) {
     switch (type) {
         case kColor256: return color_chunk(p.in, false, p.flags, p.lock);
         case kColor64: return color_chunk(p.in, true, p.flags, p.lock);
-        case kDeltaFli: return delta_fli(p);
-        case kDeltaFlc: return delta_flc(p);
-        case kBlack: return black(p);
-        case kByteRun: return byte_run(p);
-        case kCopy: return copy(p);
+        // The chunks that draw translate indices with the colours the chunks before them gave.
+        case kDeltaFli: return settle_colors(p.lock) && delta_fli(p);
+        case kDeltaFlc: return settle_colors(p.lock) && delta_flc(p);
+        case kBlack: return settle_colors(p.lock) && black(p);
+        case kByteRun: return settle_colors(p.lock) && byte_run(p);
+        case kCopy: return settle_colors(p.lock) && copy(p);
         default: return true;  // skipped by its size
     }
 }
@@ -275,7 +276,9 @@ int KT_API kt_flicplay(void* context, int frames, int flags) {
 
     int played = 0;
     while (frames < 0 || played < frames) {
-        const Step step = play_frame(player);
+        Step step = play_frame(player);
+        // A frame's colours are loaded by its end, however it ends.
+        if (!settle_colors(lock)) step = Step::kStop;
         if (step == Step::kStop || !lock.held()) return played;
         if (!(flags & kNoDelay)) kt_waitfor(c.delay);
         if (step == Step::kFrame) ++played;

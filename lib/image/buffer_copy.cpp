@@ -251,7 +251,9 @@ int KT_API kt_vbtcopy(int minx, int maxx, int miny, int maxy, int x, int y, int 
 }
 
 // With blitting on, a source colour key of 0 lets DirectDraw skip the zero pixels; a surface that
-// takes no colour key is copied through memory instead.
+// takes no colour key is copied through memory instead. DirectDraw compares a key on the colour
+// bits alone, so memory does too: a 5-5-5 word with only its unused top bit set (what kt_photovb
+// makes of white) is zero on both paths, as a 32-bit pixel with only its top byte set is.
 int KT_API kt_vbtzcopy(int minx, int maxx, int miny, int maxy, int x, int y, int source, int dest) {
     Copy c;
     if (!plan_copy(minx, maxx, miny, maxy, x, y, source, dest, &c)) return 0;
@@ -266,7 +268,8 @@ int KT_API kt_vbtzcopy(int minx, int maxx, int miny, int maxy, int x, int y, int
             }
         }
     }
-    copy_keyed(c, [](uint32_t v) { return v == 0; });
+    const uint32_t colour_bits = c.bytes == 2 && layout_is_555() ? 0x7FFF : 0xFFFFFFFF;
+    copy_keyed(c, [colour_bits](uint32_t v) { return (v & colour_bits) == 0; });
     return 0;
 }
 

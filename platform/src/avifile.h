@@ -85,7 +85,7 @@ struct FrameObject : Object {
     std::shared_ptr<FileData> file;
     std::shared_ptr<StreamData> stream;
     BITMAPINFOHEADER wanted{};
-    // The frames handed out: the header block, then the rows. Each frame clears only the rows the
+    // The frames handed out: the header block, then the rows. Each frame clears only the bytes the
     // one before wrote and writes only those its sample holds.
     FrameBlock frame;
     uint64_t written_from = 0, written_to = 0;  // the pixel bytes the last frame wrote

@@ -186,8 +186,10 @@ LPVOID WINAPI AVIStreamGetFrame(PGETFRAME frames, LONG position) {
         const uint64_t from = r * stride;
         std::memcpy(pixels + (rows - 1 - r) * stride, sample.data() + from, static_cast<size_t>(std::min(stride, bytes - from)));
     }
+    // The sample's rows lie from the start of its last (perhaps short) one to the frame's end; a
+    // sample of one row ends where its bytes do, however wide the row.
     g->written_from = (rows - sample_rows) * stride;
-    g->written_to = image;
+    g->written_to = sample_rows == 1 ? g->written_from + bytes : image;
     return out;
 }
 

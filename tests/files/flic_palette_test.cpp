@@ -5,6 +5,8 @@
 
 #include <files/flic.h>
 
+#include <cmath>
+
 using namespace flicfx;
 
 namespace {
@@ -92,6 +94,75 @@ TEST_F(FlicPaletteTest, EqualDistancesMergeTheLastPair) {
         want[i] = uint8_t(survivor < 216 ? 10 + survivor : 10 + 216 + (survivor - 217) / 2);
     }
     EXPECT_EQ(indices(), want);
+}
+
+// The reduction as its rule reads: 20 times the closest live pair i < j (the last of equal pairs in
+// a scan of i, then j, upward) merges i into j; the survivors are then packed in order from 10.
+struct Reduced {
+    Palette loaded;                // entries 10 to 245
+    std::vector<uint8_t> indices;  // each animation index's buffer index
+};
+Reduced reduce_by_the_rule(const Palette& p) {
+    std::vector<int> into(256);
+    std::vector<bool> alive(256, true);
+    for (int i = 0; i < 256; ++i) into[i] = i;
+    std::vector<int> distance(256 * 256);
+    for (int i = 0; i < 256; ++i)
+        for (int j = 0; j < 256; ++j) {
+            const int r = p[i].r - p[j].r, g = p[i].g - p[j].g, b = p[i].b - p[j].b;
+            distance[size_t(i) * 256 + j] = r * r + g * g + b * b;
+        }
+    for (int merge = 0; merge < 20; ++merge) {
+        int best = -1, bi = 0, bj = 0;
+        for (int i = 0; i < 256; ++i)
+            for (int j = i + 1; j < 256 && alive[i]; ++j) {
+                const int d = distance[size_t(i) * 256 + j];
+                if (alive[j] && (best < 0 || d <= best)) best = d, bi = i, bj = j;
+            }
+        for (int& k : into)
+            if (k == bi) k = bj;
+        alive[bi] = false;
+    }
+    Reduced out;
+    std::vector<int> place(256);
+    for (int i = 0; i < 256; ++i)
+        if (alive[i]) {
+            place[i] = int(out.loaded.size());
+            out.loaded.push_back(p[i]);
+        }
+    for (int i = 0; i < 256; ++i) out.indices.push_back(uint8_t(10 + place[into[i]]));
+    return out;
+}
+
+// Palettes whose merges go every way: noise, a few colours repeated (equal distances everywhere),
+// tight clusters, and colours far apart around a few close ones that are each one's nearest.
+TEST_F(FlicPaletteTest, ReductionMergesAsTheRuleReads) {
+    Palette noise(256), repeated(256), clusters(256), around(256);
+    for (uint32_t i = 0; i < 256; ++i) {
+        const uint32_t m = mix(i + 77);
+        noise[i] = {uint8_t(m), uint8_t(m >> 8), uint8_t(m >> 16)};
+        const uint8_t few = uint8_t(m % 6 * 51);
+        repeated[i] = {few, uint8_t(255 - few), uint8_t(m % 3 * 100)};
+        const uint8_t centre = uint8_t(m % 9 * 30);
+        clusters[i] = {uint8_t(centre + (m >> 8) % 4), uint8_t(centre + (m >> 12) % 4), uint8_t(centre)};
+        const double angle = i * 0.61, height = (i % 17) / 17.0;
+        around[i] = i < 200 ? Rgb{uint8_t(128 + 120 * std::cos(angle) * (1 - height)),
+                                  uint8_t(128 + 120 * std::sin(angle) * (1 - height)), uint8_t(8 + 240 * height)}
+                            : Rgb{uint8_t(120 + (i - 200) / 4), uint8_t(126 + (i - 200) % 4), 128};
+    }
+    const std::pair<const char*, Palette> palettes[] = {
+        {"noise", noise}, {"repeated", repeated}, {"clusters", clusters}, {"around", around}};
+    for (const auto& [name, pal] : palettes) {
+        SCOPED_TRACE(name);
+        play({8, false}, {whole_palette(false, pal), copy_chunk(all_indices())}, 0);
+        const Reduced want = reduce_by_the_rule(pal);
+        const Palette loaded = library_palette();
+        EXPECT_EQ(Palette(loaded.begin() + 10, loaded.begin() + 246), want.loaded);
+        EXPECT_EQ(indices(), want.indices);
+        kt_vbclose();
+        kt_vbfree(-1);
+        kt_vbfin();
+    }
 }
 
 // Flag 8: the animation's entries 10 to 245 are loaded as they are and indices are not translated.
@@ -196,6 +267,83 @@ TEST_F(FlicPaletteTest, ColourChunksThatChangeNothingReduceNothing) {
         fill(0);
         const uint32_t before = kt::flic::reductions;
         ASSERT_EQ(kt_flicplay(context, 1, 1 | s.flags), 1);
+        EXPECT_EQ(kt::flic::reductions - before, s.reductions);
+        EXPECT_EQ(indices(), *s.pixels);
+        EXPECT_EQ(library_palette(), *s.palette);
+    }
+    kt_flicdone(context);
+}
+
+// On 8-bit buffers the colours are reduced when a chunk is about to draw with them or the frame
+// ends, not at every colour chunk: a frame of 40 colour chunks that each change an entry costs one
+// reduction and shows what one chunk of its final colours shows. A chunk drawn between colour
+// chunks takes the colours before it, and a colour chunk cut short leaves those before it loaded.
+TEST_F(FlicPaletteTest, ColourChunksReduceWhenTheirColoursAreUsed) {
+    const Palette pal = sample_palette();
+    // Entry 200 as the twin of 201 merges it there instead of the last pair of the sample's twins,
+    // so the two colours of entry 200 translate some indices differently.
+    const Rgb own = fresh_colours(1)[0], twin = pal[201];
+    Palette own_pal = pal, twin_pal = pal;
+    own_pal[200] = own;
+    twin_pal[200] = twin;
+    const Indexed all = all_indices();
+    Indexed lower_reversed = all;
+    for (int i = 128; i < 256; ++i) lower_reversed.px[size_t(i)] = uint8_t(255 - i);
+
+    open({8, false}, 16, 16);
+    load(known_palette());
+    play_frame({whole_palette(false, own_pal), copy_chunk(all)}, 0);
+    const std::vector<uint8_t> own_indices = indices();
+    const Palette own_loaded = library_palette();
+    play_frame({whole_palette(false, twin_pal), copy_chunk(all)}, 0);
+    const std::vector<uint8_t> twin_indices = indices();
+    const Palette twin_loaded = library_palette();
+    ASSERT_NE(own_indices, twin_indices);
+
+    auto entry_200 = [](const Rgb& c) { return color_chunk(false, {{200, {c}}}); };
+    auto alternating = [&](const Rgb& last) {
+        std::vector<Chunk> chunks{whole_palette(false, pal)};
+        for (int k = 40; k > 0; --k) chunks.push_back(entry_200(k % 2 == 0 ? (last == own ? twin : own) : last));
+        return chunks;
+    };
+    Animation a;
+    a.width = a.height = 16;
+    std::vector<Chunk> drawn = alternating(twin);
+    drawn.push_back(copy_chunk(all));
+    a.frames.push_back({0xF1FA, drawn});
+    a.frames.push_back({0xF1FA, alternating(own)});
+    a.frames.push_back({0xF1FA, {whole_palette(false, pal), entry_200(own), copy_chunk(all), entry_200(twin),
+                                 delta_fli(all, lower_reversed)}});
+    Chunk cut = color_chunk(false, {{5, {own}}, {0, {own}}});
+    cut.size = 6 + int64_t(cut.data.size()) - 1;
+    a.frames.push_back({0xF1FA, {whole_palette(false, own_pal), cut, copy_chunk(all)}});
+    const std::string path = write_temp("deferred.flc", encode(a));
+
+    std::vector<uint8_t> mixed(own_indices.begin(), own_indices.begin() + 128);
+    for (int i = 128; i < 256; ++i) mixed.push_back(twin_indices[size_t(255 - i)]);
+    const std::vector<uint8_t> untouched(256, 0);
+    struct Step {
+        int frame, played;
+        uint32_t reductions;
+        const std::vector<uint8_t>* pixels;
+        const Palette* palette;
+    };
+    const Step steps[] = {
+        {1, 1, 1, &twin_indices, &twin_loaded},  // 41 colour chunks, then a picture
+        {2, 1, 1, &untouched, &own_loaded},      // 41 colour chunks and nothing drawn
+        {3, 1, 2, &mixed, &twin_loaded},         // colours, a picture, colours, a delta
+        {4, 0, 1, &untouched, &own_loaded},      // the second colour chunk cut short
+    };
+    unsigned char context[16];
+    ASSERT_EQ(kt_flicopen(path.c_str(), context), 0);
+    for (const Step& s : steps) {
+        SCOPED_TRACE("frame " + std::to_string(s.frame));
+        ASSERT_EQ(kt_flicskip(context, -1), 0);
+        ASSERT_EQ(kt_flicskip(context, s.frame - 1), s.frame - 1);
+        fill(0);
+        load(known_palette());
+        const uint32_t before = kt::flic::reductions;
+        EXPECT_EQ(kt_flicplay(context, 1, 1), s.played);
         EXPECT_EQ(kt::flic::reductions - before, s.reductions);
         EXPECT_EQ(indices(), *s.pixels);
         EXPECT_EQ(library_palette(), *s.palette);

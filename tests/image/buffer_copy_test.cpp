@@ -240,6 +240,30 @@ TEST_P(BufferCopy, VbtzcopySkipsZeroPixels) {
     }
 }
 
+// The top bit of a 5-5-5 word is no colour: a pixel of 0x8000 (what kt_photovb makes of white
+// there) is zero to DirectDraw's colour key and so to the memory path, while a coloured pixel with
+// that bit set is copied whole, as the blit copies it. Both paths give the same pixels.
+TEST_P(BufferCopy, VbtzcopyIgnoresTheUnusedBitOfFiveFiveFive) {
+    if (!GetParam().layout555) GTEST_SKIP() << "5-5-5 buffers only";
+    const int source = make(8, 4), dest = make(8, 4);
+    Picture from = pattern(8, 4, 3);
+    from.at(1, 0) = 0x8000;
+    from.at(6, 1) = 0x8000;
+    from.at(2, 1) = 0;
+    from.at(3, 2) = 0x8001;
+    from.at(4, 3) = 0xFFFF;
+    from.at(5, 3) = 0x7FFF;
+    put(source, from);
+    const Picture to = pattern(8, 4, 4);
+    const Picture want = placed(to, from, {0, 7, 0, 3}, 0, 3, [](uint32_t v) { return (v & 0x7FFF) == 0; });
+    for (int blit : blit_modes()) {
+        set_blit(blit);
+        put(dest, to);
+        kt_vbtzcopy(0, 7, 0, 3, 0, 3, source, dest);
+        EXPECT_PICTURE(get(dest), want) << "blit " << blit;
+    }
+}
+
 TEST_P(BufferCopy, VbtzcopyFallsBackToMemoryWhenTheKeyIsRefused) {
     if (!kDirectX) GTEST_SKIP() << "no blits in the native variant";
     const int source = make(8, 8), dest = make(8, 8);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <standin.h>
 #include <standin_avi.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -167,6 +169,57 @@ TEST_F(AviFile, ShortSamplesLeaveTheRestOfTheFrameZero) {
         }
         EXPECT_EQ(AVIStreamGetFrameClose(frames), 0);
     }
+    AVIStreamRelease(stream);
+}
+
+// A top-down video of rows 100,000,000 pixels wide (300 MB each) asked for bottom-up: each frame
+// holds its 200-byte sample at the start of its last row and zeros elsewhere, and costs the pages
+// its sample writes, not a row's: only those are cleared before the next frame.
+TEST_F(AviFile, WideFramesTouchOnlyWhatTheirSamplesWrite) {
+    Bytes file = read_bytes(video);
+    const auto strf = std::search(file.begin(), file.end(), std::begin("strf"), std::end("strf") - 1);
+    ASSERT_NE(strf, file.end());
+    const size_t format_at = static_cast<size_t>(strf - file.begin()) + 8;
+    const int32_t width = 100'000'000, height = -5;
+    std::memcpy(&file[format_at + 4], &width, 4);
+    std::memcpy(&file[format_at + 8], &height, 4);
+    write_bytes(dir + "/wide.avi", file);
+    std::vector<size_t> samples;  // where each 200-byte sample's data starts
+    const unsigned char size200[] = {200, 0, 0, 0};
+    for (size_t at = 0; at + 8 <= file.size(); ++at)
+        if (file[at] == '0' && file[at + 1] == '0' && file[at + 2] == 'd' &&
+            std::equal(size200, size200 + 4, &file[at + 4]))
+            samples.push_back(at + 8);
+    ASSERT_EQ(samples.size(), 3u);
+
+    PAVISTREAM stream = nullptr;
+    ASSERT_EQ(AVIStreamOpenFromFileA(&stream, (dir + "/wide.avi").c_str(), streamtypeVIDEO, 0, 0, nullptr), 0);
+    BITMAPINFOHEADER wanted{};
+    LONG size = sizeof wanted;
+    ASSERT_EQ(AVIStreamReadFormat(stream, 0, &wanted, &size), 0);
+    wanted.biHeight = 5;
+    PGETFRAME frames = AVIStreamGetFrameOpen(stream, &wanted);
+    ASSERT_NE(frames, nullptr);
+    const size_t stride = 300'000'000, image = 5 * stride;
+    const unsigned char* block = nullptr;
+    const Bytes zeros(4096, 0);
+    for (LONG n : {0, 1, 2, 0}) {
+        SCOPED_TRACE(n);
+        block = static_cast<const unsigned char*>(AVIStreamGetFrame(frames, n));
+        ASSERT_NE(block, nullptr);
+        const unsigned char* last_row = block + 40 + 4 * stride;
+        EXPECT_EQ(std::memcmp(last_row, &file[samples[static_cast<size_t>(n)]], 200), 0);
+        EXPECT_EQ(std::memcmp(last_row + 200, zeros.data(), zeros.size()), 0);
+        for (size_t row = 0; row < 4; ++row)
+            EXPECT_EQ(std::memcmp(block + 40 + row * stride, zeros.data(), 64), 0) << "row " << row;
+    }
+    const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> in_memory((40 + image + page - 1) / page);
+    ASSERT_EQ(mincore(const_cast<unsigned char*>(block), 40 + image, in_memory.data()), 0);
+    const size_t resident = page * static_cast<size_t>(std::count_if(in_memory.begin(), in_memory.end(),
+                                                                      [](unsigned char c) { return c & 1; }));
+    EXPECT_LT(resident, size_t{16} << 20) << "bytes of the frame in memory";
+    EXPECT_EQ(AVIStreamGetFrameClose(frames), 0);
     AVIStreamRelease(stream);
 }
 
