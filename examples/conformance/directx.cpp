@@ -61,7 +61,7 @@ Picture primary_region(int x0, int y0, int width, int height, int depth) {
 }
 
 // A pattern of the active buffer's top-left kWidth x kHeight: a fill, a rectangle, a box, a line
-// and a black square (colour 0, transparent to kt_vbtzcopy).
+// and a black square (colour 0, transparent to kt_vbtzcopy) with a diagonal in it.
 void draw_pattern(int shade) {
     kt_setcolorrgb(shade, 40, 255 - shade);
     kt_fillpage();
@@ -72,6 +72,10 @@ void draw_pattern(int shade) {
     kt_draw(kWidth - 3, 24);
     kt_setcolorrgb(0, 0, 0);
     kt_rect(36, 52, 30, 44);
+    // At 32 bits black with the fourth byte set: DirectDraw compares a colour key on a pixel's
+    // colour bits only, so kt_vbtzcopy's blit skips it like black (its memory copy does not).
+    kt_setcolor(static_cast<int>(0xFF000000u));
+    for (int i = 0; i < 8; ++i) kt_putpixel(38 + i, 32 + i);
     kt_setcolorrgb(255, 255, 255);
     kt_putpixel(0, 0);
     kt_putpixel(kWidth - 1, kHeight - 1);
