@@ -80,7 +80,7 @@ std::vector<unsigned char> texture_bgr() {
 // The pictures compare which texel each pixel takes. A pixel whose coordinate lies exactly on the
 // boundary between two texels takes the one its renderer's arithmetic gives: here the affine
 // coordinates are multiples of 1/32 texel plus 1/64 at every pixel, and the perspective ones were
-// worked out to lie at least 1/1000 texel from any boundary.
+// worked out to lie at least 0.0008 texel from any boundary.
 void textured_quads() {
     const int quad[] = {4, 4, 56, 8, 60, 40, 8, 36};
     const float coordinates[] = {-2.015625f, -2.015625f, 17.359375f, 2.359375f,
