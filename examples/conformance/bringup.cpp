@@ -1,7 +1,8 @@
 // Bring-up in a window: on a display of 16 and 32 bits the library starts, makes buffers of every
 // depth, draws pixels and reads them back, hands out the locked rows (DirectX variant), and pastes
-// a buffer of the display's depth into the window; the DirectX variant then starts once with each
-// DirectDraw generation. Pictures: each buffer as stored, and the window.
+// a buffer of the display's depth, and an 8-bit buffer holding every palette index, into the window;
+// the DirectX variant then starts once with each DirectDraw generation. Pictures: each buffer as
+// stored, and the window.
 #include "conformance.h"
 
 #include <initializer_list>
@@ -11,15 +12,16 @@ using namespace conformance;
 namespace {
 
 constexpr int kWidth = 61, kHeight = 23;  // the buffer's width is rounded up to 64
-constexpr int kWindowWidth = 80, kWindowHeight = 40;
+constexpr int kWindowWidth = 80, kWindowHeight = 48;
+constexpr int kBlockX = 30, kBlockY = 8;  // the block of distinct colours
 
 struct Colour {
     int r, g, b;
 };
 constexpr Colour kColours[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}, {255, 255, 0}, {0, 160, 255}};
 
-// A page of a dark fill, a rectangle, a ramp of points and the six colours in a row; every pixel
-// put is read back.
+// A page of a dark fill, a rectangle, a ramp of points, the six colours in a row and a block of
+// distinct colours; every pixel put is read back.
 void draw_and_read_back(Run& run, const char* what) {
     kt_setcolorrgb(16, 24, 40);
     kt_fillpage();
@@ -40,6 +42,16 @@ void draw_and_read_back(Run& run, const char* what) {
                 if (kt_getpixel(x, y) != value) ++wrong;
             }
         run.note("%s: colour %d,%d,%d is %#x", what, kColours[i].r, kColours[i].g, kColours[i].b, value);
+    }
+    // A block of 32 x 8 pixels, each of its own colour: every palette index at 8 bits (the last one
+    // too), so that each entry of the colour table shows.
+    for (int i = 0; i < 256; ++i) {
+        if ((kt_getdepth() & 0xFF) == 8)
+            kt_setcolor(i);
+        else
+            kt_setcolorrgb(i % 32 * 8, i / 32 * 32, 255 - i % 32 * 8);
+        kt_putpixel(kBlockX + i % 32, kBlockY + i / 32);
+        if (kt_getpixel(kBlockX + i % 32, kBlockY + i / 32) != kt_getcolor()) ++wrong;
     }
     run.expect(wrong == 0, "%s: %d pixels read back wrong", what, wrong);
     run.note("%s: rectangle pixel %#x, fill pixel %#x", what, kt_getpixel(10, 10), kt_getpixel(60, 20));
@@ -77,10 +89,15 @@ void run_display(Run& run, HWND window, int display) {
 #endif
         std::snprintf(what, sizeof what, "display%d-buffer%d", display, depth);
         run.picture(what, active_buffer());
-        if (depth == display) {
+        // The buffer of the display's depth in the window; in the native variant the 8-bit one too,
+        // whose colours come from its colour table, on the 32-bit display (Wine's 16-bit display
+        // shows 8-bit colours as they are, where Windows shows them in 5-6-5; DirectDraw blits no
+        // 8-bit surface onto a 32-bit primary one). The block is stretched from 32 x 8 to 44 x 14,
+        // where each way of picking source pixels shows.
+        if (depth == display || (depth == 8 && display == 32 && !CONFORMANCE_DIRECTX)) {
             kt_vbpaste(0, 63, 0, kHeight - 1, 8, 8 + kHeight - 1);
-            kt_vbscale(0, 15, 0, 7, 8, 39, 32, 39);
-            std::snprintf(what, sizeof what, "display%d-window", display);
+            kt_vbscale(kBlockX, kBlockX + 31, kBlockY, kBlockY + 7, 8, 51, 32, 45);
+            std::snprintf(what, sizeof what, "display%d-window%d", display, depth);
             run.picture(what, window_picture(window));
         }
         kt_vbclose();

@@ -3,8 +3,7 @@
 // and kt_ddapply), kt_ddlock, a surface's device context drawn on with GDI, copies between buffers,
 // and paste and scale into the window; in full-screen page-flipping mode at 16 and 32 bits, buffer 0
 // as the back buffer, page flips and a paste onto the primary surface, read back through the
-// primary surface's lock; then, where the system has them, a buffer in video memory and Direct3D
-// for each DirectX generation.
+// primary surface's lock. Video memory and Direct3D are the program direct3d's.
 #include "conformance.h"
 
 #include <ddraw.h>
@@ -62,7 +61,7 @@ Picture primary_region(int x0, int y0, int width, int height, int depth) {
 }
 
 // A pattern of the active buffer's top-left kWidth x kHeight: a fill, a rectangle, a box, a line
-// and a black square (colour 0, transparent to kt_vbtzcopy).
+// and a black square (colour 0, transparent to kt_vbtzcopy) with a diagonal in it.
 void draw_pattern(int shade) {
     kt_setcolorrgb(shade, 40, 255 - shade);
     kt_fillpage();
@@ -73,6 +72,10 @@ void draw_pattern(int shade) {
     kt_draw(kWidth - 3, 24);
     kt_setcolorrgb(0, 0, 0);
     kt_rect(36, 52, 30, 44);
+    // At 32 bits black with the fourth byte set: DirectDraw compares a colour key on a pixel's
+    // colour bits only, so kt_vbtzcopy's blit skips it like black (its memory copy does not).
+    kt_setcolor(static_cast<int>(0xFF000000u));
+    for (int i = 0; i < 8; ++i) kt_putpixel(38 + i, 32 + i);
     kt_setcolorrgb(255, 255, 255);
     kt_putpixel(0, 0);
     kt_putpixel(kWidth - 1, kHeight - 1);
@@ -211,89 +214,10 @@ void fullscreen(Run& run, HWND window, int depth) {
     ReleaseDC(window, dc);
 }
 
-// A buffer in video memory (kt_ddmemory after kt_vbinit), drawn and read back.
-void video_memory(Run& run, HWND window) {
-    HDC dc = GetDC(window);
-    kt_setdc(dc);
-    run.expect(kt_vbinit() == 0, "video memory: kt_vbinit");
-    kt_ddmemory(1);
-    kt_vbdepth(32);
-    const int handle = kt_vballoc(kWidth, kHeight);
-    kt_ddmemory(0);
-    run.note("video memory: kt_vballoc %d, status %#x", handle, static_cast<unsigned>(kt_ddstatus()));
-    if (handle >= 0 && kt_vbopen(handle) == 0) {
-        draw_pattern(120);
-        run.picture("video-memory", active_buffer());
-        kt_vbclose();
-        kt_vbfree(handle);
-    }
-    kt_vbfin();
-    ReleaseDC(window, dc);
-}
-
-// A texture of 16 x 16 texels, B, G, R: a ramp with a checker.
-std::vector<unsigned char> texture_bgr() {
-    std::vector<unsigned char> texels;
-    for (int v = 0; v < 16; ++v)
-        for (int u = 0; u < 16; ++u) {
-            texels.push_back(((u / 4) ^ (v / 4)) & 1 ? 60 : 230);
-            texels.push_back(static_cast<unsigned char>(40 + v * 13));
-            texels.push_back(static_cast<unsigned char>(40 + u * 13));
-        }
-    return texels;
-}
-
-// Direct3D in full screen on a display of 32 bits, each generation: where a device comes up, the
-// mappers draw on buffer 0 through it, between kt_ddframe's brackets.
-void direct3d(Run& run, HWND window) {
-    const std::vector<unsigned char> texels = texture_bgr();
-    for (int generation : {5, 6, 7}) {
-        char name[64];
-        kt_ddsetversion(generation, generation);
-        kt_ddsetup(kScreenWidth, kScreenHeight, 32, 1 | 2 | 4);
-        HDC dc = GetDC(window);
-        kt_setdc(dc);
-        const int usage = kt_vbinit();
-        run.note("generation %d: kt_vbinit %d, usage %d, status %#x", generation, usage, kt_ddusage(),
-                 static_cast<unsigned>(kt_ddstatus()));
-        if (usage == 1 || usage == 2) {
-            note_objects(run, "Direct3D");
-            kt_vbopen(0);
-            kt_setcolorrgb(0, 0, 64);
-            kt_fillpage();
-            kt_tminit(2);
-            const int unit = kt_tmdefine(texels.data(), 16, 16);
-            run.note("generation %d: kt_tmdefine %d, status %#x", generation, unit, static_cast<unsigned>(kt_ddstatus()));
-            kt_tmselect(unit);
-            const int quad[] = {4, 4, 56, 8, 52, 40, 8, 36};
-            const int coordinates[] = {0, 0, 16, 0, 16, 16, 0, 16};
-            const double depths[] = {0, 0, 2, 0, 0, 3, 0, 0, 4, 0, 0, 2.5};
-            kt_ddframe(0);
-            kt_texmap(quad, coordinates, 4);
-            kt_polyoff(0, 0);
-            kt_texmapp(quad, coordinates, depths, 4);
-            kt_ddframe(1);
-            run.note("generation %d: DrawPrimitive status %#x", generation, static_cast<unsigned>(kt_ddstatus()));
-            std::snprintf(name, sizeof name, "generation%d", generation);
-            run.picture(name, corner(active_buffer(), kWidth, kHeight));
-            kt_tmfree(-1);
-        } else {
-            run.note("generation %d: no Direct3D device", generation);
-        }
-        kt_vbfin();
-        kt_ddsetup(0, 0, 0, 0);
-        ReleaseDC(window, dc);
-    }
-    kt_ddsetversion(5, 7);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     Run run(argc, argv, "directx");
-    // Video memory and Direct3D write files of their own, which the comparison keeps out: Wine's
-    // DirectDraw on its GDI renderer has neither (tests/windows/compare_runs.py).
-    Run hardware(argc, argv, "directx-hardware");
     HWND window = open_window(32, 32, kWindowWidth, kWindowHeight);
     if (!run.expect(window != nullptr, "window opened")) return run.finish();
     for (int display : {16, 32}) {
@@ -302,10 +226,7 @@ int main(int argc, char** argv) {
         for (int blit : {0, 1}) windowed(run, window, display, blit);
     }
     for (int depth : {16, 32}) fullscreen(run, window, depth);
-    video_memory(hardware, window);
-    direct3d(hardware, window);
     restore_display();
     DestroyWindow(window);
-    const int hardware_failed = hardware.finish();
-    return run.finish() | hardware_failed;
+    return run.finish();
 }

@@ -31,14 +31,16 @@ uint32_t component_of(uint32_t value, DWORD mask) {
     return (wide >> (((8 + bits - 1) / bits) * bits - 8)) & 0xFF;
 }
 
-// The texel nearest (tu, tv), or nothing when colour keying drops it.
+// The texel nearest (tu, tv), or nothing when colour keying drops it. Texel i covers coordinates
+// i / size up to (i + 1) / size, and coordinates are wrapped (Direct3D's default addressing): 1.0
+// is texel 0 again, and -0.1 lies in the last texel.
 bool sample(const TriangleTexture& t, double tu, double tv, D3DCOLOR* colour) {
     const PixelStore store = t.surface->pixels();
     if (store.width <= 0 || store.height <= 0) return false;
     auto texel_index = [](double c, int size) {
-        const double scaled = std::floor(c * size);
-        if (!(scaled >= 0)) return 0;  // NaN too
-        return scaled >= size ? size - 1 : static_cast<int>(scaled);
+        const double wrapped = std::fmod(std::floor(c * size), size);  // keeps the sign of a negative one
+        if (!std::isfinite(wrapped)) return 0;
+        return static_cast<int>(wrapped < 0 ? wrapped + size : wrapped);
     };
     const int x = texel_index(tu, store.width), y = texel_index(tv, store.height);
     const unsigned char* p = store.bits + static_cast<ptrdiff_t>(y) * store.pitch + static_cast<ptrdiff_t>(x) * store.bytes;

@@ -14,10 +14,10 @@ namespace standin {
 // component interpolated linearly over the triangle and rounded to nearest.
 //
 // With a texture, each pixel takes the nearest texel of (tu, tv) times the texture's size (no
-// half-texel offset; coordinates outside 0 to 1 are clamped to the edge texels), modulated by the
-// pixel's colour (white leaves the texel as it is); tu and tv are interpolated linearly on the
-// screen, or perspective-correct with rhw. Under colour keying a texel within the texture's source
-// colour key is not drawn.
+// half-texel offset; coordinates outside 0 to 1 wrap, as Direct3D addresses textures unless told
+// otherwise, so 1.0 is the first texel again), modulated by the pixel's colour (white leaves the
+// texel as it is); tu and tv are interpolated linearly on the screen, or perspective-correct with
+// rhw. Under colour keying a texel within the texture's source colour key is not drawn.
 struct TriangleTexture {
     Surface* surface;
     bool perspective;  // D3DRENDERSTATE_TEXTUREPERSPECTIVE

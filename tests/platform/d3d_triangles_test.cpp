@@ -1,5 +1,5 @@
 // The software Direct3D device's triangles: the top-left rule at pixel positions, the cull mode,
-// flat and Gouraud colour, and the viewport.
+// flat and Gouraud colour, the viewport, and the texel each pixel takes.
 #include <d3d.h>
 #include <ddraw.h>
 #include <gtest/gtest.h>
@@ -34,6 +34,10 @@ protected:
     }
 
     void TearDown() override {
+        if (texture) {
+            device->SetTexture(0, nullptr);
+            texture->Release();
+        }
         device->Release();
         d3d->Release();
         target->Release();
@@ -67,11 +71,31 @@ protected:
     }
 
     static D3DTLVERTEX at(float x, float y, D3DCOLOR colour = 0x00FFFFFF) { return {x, y, 0, 1, colour, 0, 0, 0}; }
+    static D3DTLVERTEX at(float x, float y, float tu, float tv) { return {x, y, 0, 1, 0x00FFFFFF, 0, tu, tv}; }
+
+    // A texture of width x 1 texels in the target's format, texel c holding value(c), bound to stage 0.
+    void bind_texture(int width, uint32_t (*value)(int)) {
+        DDSURFACEDESC2 d{};
+        d.dwSize = sizeof d;
+        d.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+        d.dwWidth = static_cast<DWORD>(width);
+        d.dwHeight = 1;
+        d.ddsCaps.dwCaps = DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY;
+        ASSERT_EQ(ddraw->CreateSurface(&d, &texture, nullptr), DD_OK);
+        ASSERT_EQ(texture->Lock(nullptr, &d, DDLOCK_WAIT, nullptr), DD_OK);
+        for (int c = 0; c < width; ++c) {
+            const uint32_t v = value(c);
+            std::memcpy(static_cast<unsigned char*>(d.lpSurface) + 4 * c, &v, 4);
+        }
+        ASSERT_EQ(texture->Unlock(nullptr), DD_OK);
+        ASSERT_EQ(device->SetTexture(0, texture), DD_OK);
+    }
 
     IDirectDraw7* ddraw = nullptr;
     IDirectDrawSurface7* target = nullptr;
     IDirect3D7* d3d = nullptr;
     IDirect3DDevice7* device = nullptr;
+    IDirectDrawSurface7* texture = nullptr;
 };
 
 // Pixel (x, y) is the point (x, y): inside, or on a top or left edge. So the triangle (0,0),
@@ -151,6 +175,28 @@ TEST_F(DeviceTriangles, ViewportAndFarVertices) {
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x)
             ASSERT_EQ(p[y * kSize + x], x >= 2 && x <= 6 && y >= 3 && y <= 6 ? 0xFFFFFFu : 0u) << x << "," << y;
+}
+
+// Pixel x takes texel floor(u x width) of u at the point (x, y), addressed as Direct3D does unless
+// told otherwise: wrapped, so that coordinates beyond 0 to 1 repeat the texture and 1.0 itself is
+// texel 0 again. A row from u = -7/8 to 17/8 over 12 pixels samples texel centres -3.5 to 7.5
+// texels: texels 0, 1, 2, 3 three times over (clamped it would be 0 four times, then 0 to 3, then
+// 3 four times). The second row runs from u = 1.0 on its left edge, which is drawn, to 0.75 on its
+// right edge: texel 0 at the edge, then texel 3 (clamped, 3 throughout).
+TEST_F(DeviceTriangles, TextureCoordinatesWrap) {
+    bind_texture(4, [](int c) { return 0x00101010u * static_cast<uint32_t>(c + 1); });
+    device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+    ASSERT_EQ(draw(D3DPT_TRIANGLEFAN, {at(0, 0, -0.875f, 0.5f), at(12, 0, 2.125f, 0.5f), at(12, 1, 2.125f, 0.5f),
+                                       at(0, 1, -0.875f, 0.5f)}),
+              DD_OK);
+    ASSERT_EQ(draw(D3DPT_TRIANGLEFAN,
+                   {at(0, 2, 1, 0.5f), at(12, 2, 0.75f, 0.5f), at(12, 3, 0.75f, 0.5f), at(0, 3, 1, 0.5f)}),
+              DD_OK);
+    const std::vector<uint32_t> p = pixels();
+    for (int x = 0; x < 12; ++x) {
+        EXPECT_EQ(p[x], 0x00101010u * static_cast<uint32_t>(x % 4 + 1)) << x;
+        EXPECT_EQ(p[2 * kSize + x], x == 0 ? 0x00101010u : 0x00404040u) << x;
+    }
 }
 
 }  // namespace

@@ -82,25 +82,9 @@ def compare_texts(name, a, b):
     return ['%s differs:\n%s' % (name, '\n'.join(diff))]
 
 
-# Files kept out of the comparison, by the start of their names, where Wine departs from Windows.
-KEPT_OUT = {
-    # Wine's DirectDraw on its GDI renderer (the prefix's, so that pastes reach the window's
-    # pixels) refuses surfaces in video memory and surfaces with DDSCAPS_3DDEVICE, so it has no
-    # Direct3D device; Windows gives both.
-    'directx-hardware': "Wine's GDI renderer has no video memory and no Direct3D device",
-}
-
-
-def kept_out(name):
-    return next((why for start, why in KEPT_OUT.items() if name.startswith(start)), None)
-
-
 def main():
     standin, windows = sys.argv[1], sys.argv[2]
     names = sorted(set(os.listdir(standin)) | set(os.listdir(windows)))
-    for name in [n for n in names if kept_out(n)]:
-        print('%s: not compared (%s)' % (name, kept_out(name)))
-    names = [n for n in names if not kept_out(n)]
     problems = []
     keep_out = kept_out_rectangles(standin)  # the result files are compared too, so both runs name the same
     for name in names:
