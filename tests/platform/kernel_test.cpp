@@ -2,7 +2,12 @@
 #include <gtest/gtest.h>
 #include <standin.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -69,6 +74,37 @@ TEST_F(Kernel, FullPathNamesAreNormalised) {
     char exact[9];
     EXPECT_EQ(GetFullPathNameA("C:\\X\\..\\KTW60", sizeof exact, exact, nullptr), 8u);
     EXPECT_EQ(std::string(exact), "C:\\KTW60");
+}
+
+// A Windows path reaches the host as its full path does: ".." never climbs above the directory that
+// stands for a drive, and trailing periods and spaces of the last name are dropped.
+TEST_F(Kernel, DrivePathsStayOnTheirDrive) {
+    const std::string root = ::testing::TempDir() + "kt_kernel_drive_" + std::to_string(::getpid());
+    standin::map_drive('Q', root + "/Q");
+    const std::pair<const char*, std::string> cases[] = {
+        {"Q:\\..\\victim.txt", "/Q/victim.txt"},
+        {"Q:/../../victim.txt", "/Q/victim.txt"},
+        {"q:\\a\\..\\..\\b\\..\\..\\victim.txt", "/Q/victim.txt"},
+        {"Q:..\\victim.txt", "/Q/victim.txt"},
+        {"Q:\\dir\\victim.txt  ", "/Q/dir/victim.txt"},
+        {"Q:\\dir\\victim.txt. .", "/Q/dir/victim.txt"},
+        {"Q:\\dir\\.\\\\victim.txt", "/Q/dir/victim.txt"},
+        {"Q:\\..", "/Q/"},
+        {"Q:", "/Q/"},
+    };
+    for (const auto& [windows, host] : cases) EXPECT_EQ(standin::host_path(windows), root + host) << windows;
+    EXPECT_EQ(standin::host_path("R:\\x"), "");  // no directory stands for R:
+
+    // What is deleted is the file the full path names.
+    for (const char* dir : {"", "/Q", "/Q/dir"}) std::filesystem::create_directories(root + dir);
+    for (const char* file : {"/victim.txt", "/Q/victim.txt", "/Q/dir/victim.txt"})
+        std::ofstream(root + file) << "x";
+    EXPECT_TRUE(DeleteFileA("Q:\\..\\victim.txt"));
+    EXPECT_TRUE(DeleteFileA("Q:\\dir\\victim.txt  "));
+    EXPECT_TRUE(std::filesystem::exists(root + "/victim.txt"));
+    EXPECT_FALSE(std::filesystem::exists(root + "/Q/victim.txt"));
+    EXPECT_FALSE(std::filesystem::exists(root + "/Q/dir/victim.txt"));
+    std::filesystem::remove_all(root);
 }
 
 TEST_F(Kernel, GlobalMemoryHasItsRealSizeAndIsCounted) {
