@@ -59,6 +59,7 @@ typedef struct {
 #define UNZIP_WRITE_FAILED 8   /* a file or directory of the destination cannot be made */
 #define UNZIP_NOT_REPLACED 9   /* overWriteFlag is 0 and the file exists: it is kept as it was */
 #define UNZIP_CANCELLED 10     /* the rename procedure returned non-zero */
+#define UNZIP_OVERLAPPING 11   /* members whose data overlap, the usual form of a zip bomb: nothing is extracted */
 
 /* Start-up and shut-down keep no state; each returns 0. */
 int WINAPI UnzipProcessStartup(HINSTANCE instance);
@@ -72,6 +73,7 @@ int WINAPI UnzipThreadStartup(void);
    host as the stand-in's other file calls' do. Members whose names are absolute, carry a drive, a
    '..', a '.' or an empty component, a backslash or a control character, and symbolic links, are
    refused; the directories below the destination are entered without following symbolic links.
+   An archive in which the data of two members overlap is refused whole, before anything is written.
    UNZIP_OK when every matching member was written. */
 int WINAPI UnzipExtract(UNZIPCMDSTRUCT* command);
 int WINAPI UnzipThreadShutdown(void);

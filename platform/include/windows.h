@@ -173,8 +173,17 @@ DWORD WINAPI SetFilePointer(HANDLE file, LONG distance, LPLONG distance_high, DW
 DWORD WINAPI GetFileSize(HANDLE file, LPDWORD size_high);
 BOOL WINAPI CloseHandle(HANDLE object);
 
-/* ---- KERNEL: deleting files (AVI recording removes a file it could not complete) ---- */
+#define FILE_TYPE_UNKNOWN 0x0000
+#define FILE_TYPE_DISK 0x0001
+#define FILE_TYPE_CHAR 0x0002
+#define FILE_TYPE_PIPE 0x0003
+DWORD WINAPI GetFileType(HANDLE file);
+
+/* ---- KERNEL: deleting files (AVI recording removes a file it could not complete) and moving them
+   (the palette utilities put a finished output in place) ---- */
 BOOL WINAPI DeleteFileA(LPCSTR name);
+#define MOVEFILE_REPLACE_EXISTING 0x00000001
+BOOL WINAPI MoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags);
 
 /* ---- USER: keyboard ---- */
 BOOL WINAPI SetKeyboardState(LPBYTE state);
@@ -677,7 +686,10 @@ BOOL WINAPI IsClipboardFormatAvailable(UINT format);
 #define ERROR_FILE_NOT_FOUND 2L
 #define ERROR_ACCESS_DENIED 5L
 #define ERROR_INVALID_HANDLE 6L
+#define ERROR_SHARING_VIOLATION 32L
+#define ERROR_FILE_EXISTS 80L
 #define ERROR_INVALID_PARAMETER 87L
+#define ERROR_ALREADY_EXISTS 183L
 #define ERROR_MORE_DATA 234L
 #define REG_NONE 0
 #define REG_SZ 1

@@ -213,6 +213,19 @@ DWORD WINAPI GetFileSize(HANDLE file, LPDWORD size_high) {
     return static_cast<DWORD>(size);
 }
 
+// A regular file is a disk file; a character device (as NUL or a console on Windows) and a pipe are
+// told apart, since bytes written to them are not kept.
+DWORD WINAPI GetFileType(HANDLE file) {
+    enter("GetFileType");
+    File* f = find_file(file);
+    struct stat st {};
+    if (!f || ::fstat(f->fd, &st) != 0) return FILE_TYPE_UNKNOWN;
+    SetLastError(0);
+    if (S_ISCHR(st.st_mode)) return FILE_TYPE_CHAR;
+    if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) return FILE_TYPE_PIPE;
+    return FILE_TYPE_DISK;
+}
+
 BOOL WINAPI CloseHandle(HANDLE object) {
     enter("CloseHandle");
     if (!find_file(object)) return FALSE;

@@ -70,26 +70,40 @@ std::string normalized(const std::string& path) {
     return full;
 }
 
+// What GetFullPathNameA reports for a non-empty path: a drive-relative path is taken from the
+// drive's root, a path without a drive or a root from the host's current directory, then normalized.
+std::string full_path(std::string p) {
+    const bool drive = p.size() >= 2 && p[1] == ':' && std::isalpha(static_cast<unsigned char>(p[0]));
+    if (drive && (p.size() == 2 || !is_separator(p[2]))) {
+        p.insert(2, "\\");
+    } else if (!drive && !is_separator(p[0])) {
+        std::error_code error;
+        p = std::filesystem::current_path(error).string() + "\\" + p;
+    }
+    return normalized(p);
+}
+
 }  // namespace
 
 void map_drive(char letter, const std::string& host_directory) {
     paths().drives[static_cast<char>(std::toupper(static_cast<unsigned char>(letter)))] = host_directory;
 }
 
+// The full path, so that ".." stops at the drive's root and the name is the one Windows would use;
+// only then does the drive's letter give way to its directory.
 std::string host_path(const std::string& windows_path) {
-    std::string rest = windows_path;
+    if (windows_path.empty()) return std::string();
+    std::string rest = full_path(windows_path);
     std::string root;
-    if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) {
+    if (rest.size() >= 2 && rest[1] == ':') {
         auto drive = paths().drives.find(static_cast<char>(std::toupper(static_cast<unsigned char>(rest[0]))));
         if (drive == paths().drives.end()) return std::string();
         root = drive->second;
         rest = rest.substr(2);
+        if (!root.empty() && root.back() == '/') root.pop_back();
     }
     for (char& c : rest)
         if (c == '\\') c = '/';
-    if (root.empty()) return rest;
-    if (!root.empty() && root.back() == '/') root.pop_back();
-    if (rest.empty() || rest.front() != '/') rest.insert(rest.begin(), '/');
     return root + rest;
 }
 
@@ -148,15 +162,7 @@ DWORD WINAPI GetModuleFileNameA(HMODULE, LPSTR name, DWORD size) {
 DWORD WINAPI GetFullPathNameA(LPCSTR path, DWORD size, LPSTR full, LPSTR* file_part) {
     enter("GetFullPathNameA");
     if (!path || !*path) return 0;
-    std::string p = path;
-    const bool drive = p.size() >= 2 && p[1] == ':' && std::isalpha(static_cast<unsigned char>(p[0]));
-    if (drive && (p.size() == 2 || !is_separator(p[2]))) {
-        p.insert(2, "\\");
-    } else if (!drive && !is_separator(p[0])) {
-        std::error_code error;
-        p = std::filesystem::current_path(error).string() + "\\" + p;
-    }
-    p = normalized(p);
+    const std::string p = full_path(path);
     const DWORD n = copy_out(p, full, size);
     if (file_part && full && n < size) *file_part = p.back() == '\\' ? nullptr : full + p.find_last_of('\\') + 1;
     return n;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <unistd.h>
+#include <utility>
 
 namespace standin::unzip {
 namespace {
@@ -113,6 +114,36 @@ public:
     bool too_long_ = false, refused_ = false;
 };
 
+// Where the member's data begins, from its local header; Damaged when the header or the data lie
+// outside the members' area or the header is another method's.
+MemberResult locate_data(int fd, const Directory& directory, const Member& member, uint64_t& start) {
+    const uint64_t limit = directory.data_end;
+    unsigned char local[kLocalSize];
+    if (member.local_offset > limit || kLocalSize > limit - member.local_offset) return MemberResult::Damaged;
+    if (!read_at(fd, member.local_offset, local, sizeof local)) return MemberResult::ReadFailed;
+    if (le32(local) != kLocalSignature || le16(local + 8) != member.method) return MemberResult::Damaged;
+    start = member.local_offset + kLocalSize + le16(local + 26) + le16(local + 28);
+    if (start > limit || member.compressed_size > limit - start) return MemberResult::Damaged;
+    return MemberResult::Ok;
+}
+
+// Whether two members' data overlap, each member taken from its local header to the end of its
+// compressed data: entries that share or nest their data are how a small archive is made to
+// write without end, and no writer makes them. A member whose data cannot be located is left to
+// decode_member, which refuses it alone.
+bool members_overlap(int fd, const Directory& directory) {
+    std::vector<std::pair<uint64_t, uint64_t>> spans;
+    for (const Member& m : directory.members) {
+        uint64_t start = 0;
+        if (locate_data(fd, directory, m, start) == MemberResult::Ok)
+            spans.emplace_back(m.local_offset, start + m.compressed_size);
+    }
+    std::sort(spans.begin(), spans.end());
+    for (size_t i = 1; i < spans.size(); ++i)
+        if (spans[i].first < spans[i - 1].second) return true;
+    return false;
+}
+
 }  // namespace
 
 DirectoryResult read_directory(int fd, uint64_t file_size, Directory& directory) {
@@ -195,20 +226,16 @@ DirectoryResult read_directory(int fd, uint64_t file_size, Directory& directory)
         at += kCentralSize + name_length + extra_length + comment_length;
     }
     directory.data_end = offset;
-    return DirectoryResult::Ok;
+    return members_overlap(fd, directory) ? DirectoryResult::Overlapping : DirectoryResult::Ok;
 }
 
 MemberResult decode_member(int fd, const Directory& directory, const Member& member, ByteSink& sink) {
     if (!member.sizes_known || (member.flags & (kFlagEncrypted | kFlagStrongEncryption)) ||
         (member.method != 0 && member.method != 8))
         return MemberResult::Unsupported;
-    const uint64_t limit = directory.data_end;
-    unsigned char local[kLocalSize];
-    if (member.local_offset > limit || kLocalSize > limit - member.local_offset) return MemberResult::Damaged;
-    if (!read_at(fd, member.local_offset, local, sizeof local)) return MemberResult::ReadFailed;
-    if (le32(local) != kLocalSignature || le16(local + 8) != member.method) return MemberResult::Damaged;
-    const uint64_t start = member.local_offset + kLocalSize + le16(local + 26) + le16(local + 28);
-    if (start > limit || member.compressed_size > limit - start) return MemberResult::Damaged;
+    uint64_t start = 0;
+    const MemberResult located = locate_data(fd, directory, member, start);
+    if (located != MemberResult::Ok) return located;
 
     RangeSource source(fd, start, member.compressed_size);
     CheckingSink checked(sink, member.size);

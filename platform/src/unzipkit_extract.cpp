@@ -247,6 +247,7 @@ int extract(const UNZIPCMDSTRUCT& command) {
         case DirectoryResult::ReadFailed: return UNZIP_NO_ARCHIVE;
         case DirectoryResult::NotZip: return UNZIP_NOT_ZIP;
         case DirectoryResult::Unsupported: return UNZIP_UNSUPPORTED;
+        case DirectoryResult::Overlapping: return UNZIP_OVERLAPPING;
     }
     bool any = false;
     for (const Member& m : directory.members) any = any || matches(command.lpszFilespec, m.name);

@@ -51,9 +51,10 @@ struct Directory {
     uint64_t data_end = 0;  // where the members' data must end: the start of the central directory
 };
 
-enum class DirectoryResult { Ok, ReadFailed, NotZip, Unsupported };
+enum class DirectoryResult { Ok, ReadFailed, NotZip, Unsupported, Overlapping };
 
-// Reads the end record and the central directory of the archive open as `fd`.
+// Reads the end record and the central directory of the archive open as `fd`; Overlapping when
+// the data of two members overlap.
 DirectoryResult read_directory(int fd, uint64_t file_size, Directory& directory);
 
 enum class MemberResult { Ok, ReadFailed, Damaged, Unsupported, Stopped };

@@ -2,7 +2,14 @@
 #include <gtest/gtest.h>
 #include <standin.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -69,6 +76,117 @@ TEST_F(Kernel, FullPathNamesAreNormalised) {
     char exact[9];
     EXPECT_EQ(GetFullPathNameA("C:\\X\\..\\KTW60", sizeof exact, exact, nullptr), 8u);
     EXPECT_EQ(std::string(exact), "C:\\KTW60");
+}
+
+// A Windows path reaches the host as its full path does: ".." never climbs above the directory that
+// stands for a drive, and trailing periods and spaces of the last name are dropped.
+TEST_F(Kernel, DrivePathsStayOnTheirDrive) {
+    const std::string root = ::testing::TempDir() + "kt_kernel_drive_" + std::to_string(::getpid());
+    standin::map_drive('Q', root + "/Q");
+    const std::pair<const char*, std::string> cases[] = {
+        {"Q:\\..\\victim.txt", "/Q/victim.txt"},
+        {"Q:/../../victim.txt", "/Q/victim.txt"},
+        {"q:\\a\\..\\..\\b\\..\\..\\victim.txt", "/Q/victim.txt"},
+        {"Q:..\\victim.txt", "/Q/victim.txt"},
+        {"Q:\\dir\\victim.txt  ", "/Q/dir/victim.txt"},
+        {"Q:\\dir\\victim.txt. .", "/Q/dir/victim.txt"},
+        {"Q:\\dir\\.\\\\victim.txt", "/Q/dir/victim.txt"},
+        {"Q:\\..", "/Q/"},
+        {"Q:", "/Q/"},
+    };
+    for (const auto& [windows, host] : cases) EXPECT_EQ(standin::host_path(windows), root + host) << windows;
+    EXPECT_EQ(standin::host_path("R:\\x"), "");  // no directory stands for R:
+
+    // What is deleted is the file the full path names.
+    for (const char* dir : {"", "/Q", "/Q/dir"}) std::filesystem::create_directories(root + dir);
+    for (const char* file : {"/victim.txt", "/Q/victim.txt", "/Q/dir/victim.txt"})
+        std::ofstream(root + file) << "x";
+    EXPECT_TRUE(DeleteFileA("Q:\\..\\victim.txt"));
+    EXPECT_TRUE(DeleteFileA("Q:\\dir\\victim.txt  "));
+    EXPECT_TRUE(std::filesystem::exists(root + "/victim.txt"));
+    EXPECT_FALSE(std::filesystem::exists(root + "/Q/victim.txt"));
+    EXPECT_FALSE(std::filesystem::exists(root + "/Q/dir/victim.txt"));
+    std::filesystem::remove_all(root);
+}
+
+// A file takes another's name in one step. An existing name is replaced only when asked, never a
+// directory, and neither file may be open: no open here lets its file be deleted.
+TEST_F(Kernel, FilesAreMovedAndReplacedAsWindowsDoes) {
+    namespace fs = std::filesystem;
+    const fs::path root = ::testing::TempDir() + "kt_kernel_move_" + std::to_string(::getpid());
+    fs::create_directories(root / "dir");
+    auto write = [](const fs::path& file, const char* text) { std::ofstream(file) << text; };
+    auto read = [](const fs::path& file) {
+        std::ifstream in(file);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string a = (root / "a").string(), b = (root / "b").string(), dir = (root / "dir").string();
+    const std::string c = (root / "c").string();
+    struct Case {
+        const char* what;
+        std::string from, to;
+        DWORD flags;
+        BOOL result;
+        DWORD error;
+        const char *left_a, *left_b;  // what a and b hold afterwards; null: no such file
+    };
+    const Case cases[] = {
+        {"to a new name", a, c, 0, TRUE, 0, nullptr, "b"},
+        {"onto a file, not asked to replace", a, b, 0, FALSE, ERROR_ALREADY_EXISTS, "a", "b"},
+        {"onto a file", a, b, MOVEFILE_REPLACE_EXISTING, TRUE, 0, nullptr, "a"},
+        {"onto a directory", a, dir, MOVEFILE_REPLACE_EXISTING, FALSE, ERROR_ACCESS_DENIED, "a", "b"},
+        {"from no file", (root / "none").string(), b, MOVEFILE_REPLACE_EXISTING, FALSE, ERROR_FILE_NOT_FOUND, "a", "b"},
+    };
+    for (const Case& t : cases) {
+        write(a, "a");
+        write(b, "b");
+        fs::remove(c);
+        SetLastError(0);
+        EXPECT_EQ(MoveFileExA(t.from.c_str(), t.to.c_str(), t.flags), t.result) << t.what;
+        if (!t.result) {
+            EXPECT_EQ(GetLastError(), t.error) << t.what;
+        }
+        EXPECT_EQ(fs::exists(a) ? read(a) : "(none)", t.left_a ? t.left_a : "(none)") << t.what;
+        EXPECT_EQ(read(b), t.left_b) << t.what;
+        if (t.to == c) {
+            EXPECT_EQ(read(c), "a");
+        }
+    }
+    EXPECT_TRUE(fs::is_directory(dir));
+
+    for (const std::string& open : {a, b}) {
+        write(a, "a");
+        write(b, "b");
+        HANDLE held = CreateFileA(open.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        EXPECT_FALSE(MoveFileExA(a.c_str(), b.c_str(), MOVEFILE_REPLACE_EXISTING)) << open;
+        EXPECT_EQ(GetLastError(), open == a ? DWORD{ERROR_SHARING_VIOLATION} : DWORD{ERROR_ACCESS_DENIED}) << open;
+        CloseHandle(held);
+        EXPECT_EQ(read(a), "a");
+        EXPECT_EQ(read(b), "b");
+    }
+    // Windows paths, through their drive.
+    standin::map_drive('M', root.string());
+    EXPECT_TRUE(MoveFileExA("M:\\a", "M:\\..\\dir\\moved", 0));
+    EXPECT_EQ(read(root / "dir" / "moved"), "a");
+    fs::remove_all(root);
+}
+
+// Whether an open file is one on disk or a device that takes bytes without keeping them.
+TEST_F(Kernel, FileTypesTellDisksFromDevices) {
+    const std::string file = ::testing::TempDir() + "kt_kernel_type_" + std::to_string(::getpid());
+    std::ofstream(file) << "x";
+    const std::pair<std::string, DWORD> cases[] = {{file, FILE_TYPE_DISK}, {"/dev/null", FILE_TYPE_CHAR}};
+    for (const auto& [name, type] : cases) {
+        HANDLE h = CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE) << name;
+        EXPECT_EQ(GetFileType(h), type) << name;
+        CloseHandle(h);
+    }
+    EXPECT_EQ(GetFileType(INVALID_HANDLE_VALUE), DWORD{FILE_TYPE_UNKNOWN});
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_HANDLE});
+    std::remove(file.c_str());
 }
 
 TEST_F(Kernel, GlobalMemoryHasItsRealSizeAndIsCounted) {

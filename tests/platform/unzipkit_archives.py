@@ -9,6 +9,10 @@ from Python's zipfile, archives with hostile member names, and damaged copies of
     unzipkit_archives.py bomb OUT.zip DECLARED          32 MiB of zeros, deflated, declared DECLARED bytes
     unzipkit_archives.py raw OUT.zip STREAM             "ok.txt", then "raw.bin" holding a broken deflate stream
     unzipkit_archives.py zip64 IN.zip OUT.zip           the same members, their sizes and offsets in zip64 fields
+    unzipkit_archives.py overlap OUT.zip HOW            members whose data overlap: "shared", 53 entries
+                                                        "m00.bin" to "m52.bin" at the one local header of
+                                                        1 MiB deflated; "nested", a stored "outer.bin" whose
+                                                        data holds the whole member "inner.txt"
 """
 import os
 import struct
@@ -211,6 +215,42 @@ def main():
         struct.pack_into("<H", body, local + 8, 8)
         struct.pack_into("<III", body, local + 14, 0, len(stream), 100)
         open(out, "wb").write(body + tail)
+    elif cmd == "overlap":
+        out, how = sys.argv[2:4]
+        if how == "shared":
+            with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
+                z.writestr("m00.bin", bytes(1 << 20))
+            data = open(out, "rb").read()
+            (central, name, local), = central_entries(data)
+            end = data.rindex(b"PK\x05\x06")
+            entry = data[central:end]
+            entries = b"".join(entry.replace(b"m00.bin", b"m%02d.bin" % i, 1) for i in range(53))
+            record = bytearray(data[end:])
+            struct.pack_into("<HHII", record, 8, 53, 53, len(entries), central)
+            open(out, "wb").write(data[:central] + entries + bytes(record))
+        elif how == "nested":
+            inner = zipfile.ZipInfo("inner.txt")
+            with zipfile.ZipFile(out + ".inner", "w") as z:
+                z.writestr(inner, "inside\n")
+            inner_data = open(out + ".inner", "rb").read()
+            os.remove(out + ".inner")
+            (inner_central, _, _), = central_entries(inner_data)
+            inner_local = inner_data[:inner_central]
+            with zipfile.ZipFile(out, "w") as z:
+                z.writestr("outer.bin", inner_local)
+            data = open(out, "rb").read()
+            end = data.rindex(b"PK\x05\x06")
+            (outer_central, _, outer_local), = central_entries(data)
+            name_len, extra_len = struct.unpack_from("<HH", data, outer_local + 26)
+            start = outer_local + 30 + name_len + extra_len
+            entry = bytearray(inner_data[inner_central:inner_data.rindex(b"PK\x05\x06")])
+            struct.pack_into("<I", entry, 42, start)
+            entries = data[outer_central:end] + bytes(entry)
+            record = bytearray(data[end:])
+            struct.pack_into("<HHII", record, 8, 2, 2, len(entries), outer_central)
+            open(out, "wb").write(data[:outer_central] + entries + bytes(record))
+        else:
+            sys.exit("unknown overlap " + how)
     else:
         sys.exit("unknown command " + cmd)
 

@@ -381,6 +381,29 @@ TEST_F(UnzipKit, SizeClaimsTakeNoMemory) {
     }
 }
 
+// Entries that share or nest their data make a few KiB write without end: Info-ZIP unzip refuses
+// such an archive, and so does the kit, before a byte is written, whichever member is asked for.
+TEST_F(UnzipKit, ArchivesWithOverlappingMembersAreRefused) {
+    for (const char* how : {"shared", "nested"}) {
+        SCOPED_TRACE(how);
+        const std::string zip = (root / (std::string(how) + ".zip")).string();
+        ASSERT_EQ(run(python(std::string("overlap ") + zip + " " + how)), 0);
+        const fs::path theirs = root / "theirs";
+        EXPECT_NE(run("unzip -qq " + zip + " -d " + theirs.string() + " >/dev/null 2>&1"), 0);
+        fs::remove_all(theirs);
+        fs::remove_all(dest);
+        write_file(dest / "m00.bin", "previous\n");
+        for (const char* member : {"*.*", "m01.bin", "inner.txt", "outer.bin"}) {
+            SCOPED_TRACE(member);
+            EXPECT_EQ(extract(zip, member, dest.string()), UNZIP_OVERLAPPING);
+            std::vector<std::string> names;  // not the bytes: a failure would print megabytes
+            for (const auto& e : fs::directory_iterator(dest)) names.push_back(e.path().filename().string());
+            EXPECT_EQ(names, std::vector<std::string>{"m00.bin"});
+            EXPECT_TRUE(read_file(dest / "m00.bin") == "previous\n");
+        }
+    }
+}
+
 TEST_F(UnzipKit, BrokenArchivesAndCommands) {
     const std::string good = read_file(archive("zip_level9"));
     const std::string cut = (root / "cut.zip").string();

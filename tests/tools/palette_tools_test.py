@@ -220,7 +220,7 @@ class PaletteTools(unittest.TestCase):
                     with open(kept, "rb") as f:
                         self.assertEqual(f.read(), b"earlier contents")
 
-    def test_an_output_that_cannot_be_written_is_an_error_and_is_not_removed(self):
+    def test_an_output_that_cannot_be_written_is_an_error_and_is_left_as_it_was(self):
         source = many_colours(40, 30)
         match = self.save(many_colours(4, 4), "match.bmp")
         # A link to a device that takes no bytes: it can be opened, but every write fails.
@@ -228,20 +228,56 @@ class PaletteTools(unittest.TestCase):
             self.skipTest("no /dev/full")
         full = self.path("full.bmp")
         os.symlink("/dev/full", full)
-        # A regular file that exists already, written where files may not grow past 100 bytes.
-        limited = self.path("limited.bmp")
+        limited, new = self.path("limited.bmp"), self.path("new.bmp")
         for name in ("in.bmp", "in.pcx"):
             path = self.save(source, name)
+            with open(path, "rb") as f:
+                image = f.read()
+            in_place = self.path("in-place" + name[-4:])
             for program, extra in ((TINTFOLD, ()), (TINTPAIR, (match,))):
                 with self.subTest(program=program, input=name):
                     code, out = run(program, path, *extra, full)
                     self.assertEqual((code, out), (1, "Unable to write output file: " + full + "\n"))
                     self.assertTrue(os.path.islink(full))
+                    # Written where files may not grow past 100 bytes: an existing output keeps its
+                    # bytes, the input itself included, and a new one is not made.
                     with open(limited, "wb") as f:
                         f.write(b"earlier contents")
-                    code, out = run(program, path, *extra, limited, preexec_fn=small_files_only)
-                    self.assertEqual((code, out), (1, "Unable to write output file: " + limited + "\n"))
-                    self.assertTrue(os.path.isfile(limited))
+                    with open(in_place, "wb") as f:
+                        f.write(image)
+                    for output, before in ((limited, b"earlier contents"), (in_place, image), (new, None)):
+                        source_file = in_place if output == in_place else path
+                        code, out = run(program, source_file, *extra, output, preexec_fn=small_files_only)
+                        self.assertEqual((code, out), (1, "Unable to write output file: " + output + "\n"))
+                        if before is None:
+                            self.assertFalse(os.path.exists(output))
+                        else:
+                            with open(output, "rb") as f:
+                                self.assertEqual(f.read(), before, output)
+                    # Nothing written beside them is left behind.
+                    self.assertEqual(sorted(os.listdir(self.dir.name)),
+                                     sorted(["match.bmp", "full.bmp", "limited.bmp", "in.bmp", "in-place.bmp"] +
+                                            (["in.pcx", "in-place.pcx"] if name == "in.pcx" else [])))
+
+    def test_an_existing_output_is_replaced_whole(self):
+        source = many_colours(64, 16)
+        match = self.save(many_colours(4, 4), "match.bmp")
+        for name in ("in.bmp", "in.pcx"):
+            path = self.save(source, name)
+            output = self.path("out" + name[-4:])
+            for program, extra in ((TINTFOLD, ()), (TINTPAIR, (match,))):
+                with self.subTest(program=program, input=name):
+                    # Longer than any result: nothing of it may remain after the new image.
+                    with open(output, "wb") as f:
+                        f.write(b"x" * 100000)
+                    code, out = run(program, path, *extra, output)
+                    self.assertEqual((code, out), (0, ""))
+                    with Image.open(output) as result:
+                        result.load()
+                        self.assertEqual(result.size[1], 16)
+                    self.assertLess(os.path.getsize(output), 100000)
+                    self.assertEqual(sorted(os.listdir(self.dir.name)), sorted(["match.bmp", "in.bmp", "out.bmp"] +
+                                     (["in.pcx", "out.pcx"] if name == "in.pcx" else [])))
 
     def test_file_names_longer_than_256_characters(self):
         deep = os.path.join(self.dir.name, "d" * 120, "e" * 120)

@@ -592,6 +592,26 @@ TEST_F(Install, PathsTooLongForTheSystemAreNotAttempted) {
                                                     "1 file(s) could not be extracted from the setup archives."});
 }
 
+// An archive whose entries all point at one member's data, the form of a zip bomb, is refused by
+// the kit; the user is told which archive and why, once however many files were to come from it.
+TEST_F(Install, AnArchiveWithOverlappingEntriesIsNamedToTheUser) {
+    const fs::path archive = root / "dist" / "Lib.zip";
+    write_zip(archive, {{"KTWVC32.LIB", "vc"}, {"KTWVC32D.LIB", "vcd"}, {"KTW32.VCC", "dll"}, {"KTW32DD.VCC", "dlldd"}});
+    std::string bytes = read_bytes(archive);
+    for (size_t at = bytes.find("PK\x01\x02"); at != std::string::npos; at = bytes.find("PK\x01\x02", at + 4))
+        bytes.replace(at + 42, 4, 4, '\0');
+    write_bytes(archive, bytes);
+    choose(110, {}, [] { standin::script_dialog_click(IDCANCEL); });
+    EXPECT_EQ(run("/L"), 0);
+    EXPECT_EQ(box_texts(), std::vector<std::string>{
+                               "Kestrelia/Light 6.0 for Windows was not completely installed.\n\n4 file(s) could not be "
+                               "extracted from the setup archives.\n\nNothing was extracted from these setup archives, "
+                               "because their entries overlap (a sign of a damaged archive or a zip bomb):\n" +
+                               win(archive)});
+    EXPECT_FALSE(fs::exists(lib / "KTWVC32.LIB"));
+    EXPECT_EQ(read_bytes(inc / "KTWIN.H"), "header");
+}
+
 TEST_F(Install, AHostileArchiveWritesNothingOutsideItsDirectory) {
     write_zip(root / "dist" / "ExC.zip", {{"../../escaped.c", "bad"}, {"ok.c", "good"}});
     choose(101, {}, [] { standin::script_dialog_click(IDOK); });

@@ -96,6 +96,22 @@ TEST_F(Uninstall, LinesThatAreNotFullPathsOfFilesAreSkipped) {
     EXPECT_FALSE(fs::exists(own / "UnInstall.log"));
 }
 
+// A line is the path Windows would delete: ".." stays on its drive, trailing blanks are no part of
+// the name.
+TEST_F(Uninstall, LinesNameWhatWindowsWouldDelete) {
+    write_bytes(root / "victim.txt", "beside the drive");
+    write_bytes(root / "C" / "victim.txt", "x");
+    write_bytes(root / "C" / "KTW60" / "blank.txt", "x");
+    write_log("C:\\..\\victim.txt\r\nC:\\KTW60\\blank.txt  \r\n");
+    standin::answer_message_box(IDYES);
+    standin::answer_message_box(IDOK);
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(read_bytes(root / "victim.txt"), "beside the drive");
+    EXPECT_FALSE(fs::exists(root / "C" / "victim.txt"));
+    EXPECT_FALSE(fs::exists(root / "C" / "KTW60" / "blank.txt"));
+    EXPECT_FALSE(fs::exists(own / "UnInstall.log"));
+}
+
 TEST_F(Uninstall, RemovesWhatTheSetupInstalled) {
     const fs::path dist = root / "dist", sys = root / "system", inc = root / "inc", lib = root / "lib";
     write_bytes(sys / "KTW32DD.DLL", "another program's");

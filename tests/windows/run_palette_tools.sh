@@ -27,8 +27,9 @@ for side in ("stand-in", "windows"):
 PY
 
 # The runs, each as: program arguments...; their output goes to <side>/<n>.out.
+# The last run replaces an output that exists, with the system's own move.
 runs=("Tintfold in.bmp folded" "Tintfold in.pcx folded" "Tintpair in.bmp match.bmp paired"
-      "Tintpair in.pcx match.bmp paired" "Tintfold" "Tintfold missing.bmp out")
+      "Tintpair in.pcx match.bmp paired" "Tintfold" "Tintfold missing.bmp out" "Tintpair folded.bmp match.bmp folded.bmp")
 (cd "$work/stand-in" && for i in "${!runs[@]}"; do
    set -- ${runs[$i]}
    program=$([ "$1" = Tintfold ] && echo "$tintfold" || echo "$tintpair"); shift

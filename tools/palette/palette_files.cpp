@@ -1,6 +1,7 @@
 #include "palette_files.h"
 
 #include <KTWIN.H>
+#include <windows.h>
 
 #include <climits>
 #include <cstdio>
@@ -23,6 +24,33 @@ const char kNoBuffer[] = "Unable to make a buffer for the image in %s.";
 // is written, so a file with a larger table cannot overrun the 768-byte palette.
 bool read_palette(int(KT_API* read)(const char*, unsigned char*), const std::string& name, unsigned char* palette) {
     return read(name.c_str(), nullptr) == 256 && read(name.c_str(), palette) == 256;
+}
+
+// Whether the name is an existing device, such as NUL, rather than a file on disk.
+bool is_device(const std::string& name) {
+    HANDLE file = CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const DWORD type = GetFileType(file);
+    CloseHandle(file);
+    return type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE;
+}
+
+// A new empty file in the output's directory, named so as to be told for a temporary one, or "" when
+// none can be made there.
+std::string reserve_beside(const std::string& name) {
+    size_t cut = name.find_last_of("\\/");
+    if (cut != std::string::npos) ++cut;
+    else cut = name.size() >= 2 && name[1] == ':' ? 2 : 0;
+    for (int n = 0; n < 1000; ++n) {
+        const std::string temp = name.substr(0, cut) + "~tint" + std::to_string(n) + ".tmp";
+        HANDLE file = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            CloseHandle(file);
+            return temp;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS) break;
+    }
+    return std::string();
 }
 
 }  // namespace
@@ -114,9 +142,17 @@ bool show_input(const std::string& name, const Input& input, int flags) {
 }
 
 bool write_output(const std::string& name, const Input& input, int maxx, int maxy) {
-    const int result = input.type == ImageType::Bmp ? kt_makebmp(0, maxx, 0, maxy, 8, name.c_str())
-                                                    : kt_makepcx(0, maxx, 0, maxy, name.c_str());
-    if (result == 0) return true;
+    // A device keeps nothing to lose and cannot be replaced: it is written directly. Any other
+    // output is written beside its name and takes that name only once it is complete.
+    const bool direct = is_device(name);
+    const std::string target = direct ? name : reserve_beside(name);
+    bool done = !target.empty() && (input.type == ImageType::Bmp ? kt_makebmp(0, maxx, 0, maxy, 8, target.c_str())
+                                                                   : kt_makepcx(0, maxx, 0, maxy, target.c_str())) == 0;
+    if (!direct && !target.empty()) {
+        done = done && MoveFileExA(target.c_str(), name.c_str(), MOVEFILE_REPLACE_EXISTING);
+        if (!done) DeleteFileA(target.c_str());
+    }
+    if (done) return true;
     report(kUnwritable, name);
     return false;
 }

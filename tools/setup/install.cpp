@@ -149,9 +149,13 @@ void ExtractFile(const char* archive, const char* member, const std::string& dir
     c.lpszDestination = s.Destination.data();
     s.StatusText = text::kExtracting + s.Filespec + text::kFrom + s.ArchivePath + text::kTo + s.RenameTarget;
     SendMessageA(s.StatusWindow, WM_USER, 0, 0);
-    if (s.ArchivePath.size() > kMaxPathChars || s.RenameTarget.size() > kMaxPathChars ||
-        UnzipExtract(&c) != 0) {
+    const bool fits = s.ArchivePath.size() <= kMaxPathChars && s.RenameTarget.size() <= kMaxPathChars;
+    const int result = fits ? UnzipExtract(&c) : UNZIP_WRITE_FAILED;
+    if (result != UNZIP_OK) {
         ++s.FailedExtractions;
+        auto& refused = s.OverlappingArchives;
+        if (result == UNZIP_OVERLAPPING && std::find(refused.begin(), refused.end(), s.ArchivePath) == refused.end())
+            refused.push_back(s.ArchivePath);
         return;
     }
     write_log(s.RenameTarget + "\n");

@@ -40,6 +40,8 @@ void final_message() {
         MessageBoxA(s.MainWindow, s.StatusText.c_str(), text::kCaption, MB_TASKMODAL | MB_ICONINFORMATION);
     } else {
         s.StatusText = std::string(text::kIncomplete1) + std::to_string(s.FailedExtractions) + text::kIncomplete2;
+        if (!s.OverlappingArchives.empty()) s.StatusText += text::kOverlapping;
+        for (const std::string& archive : s.OverlappingArchives) s.StatusText += "\n" + archive;
         MessageBoxA(s.MainWindow, s.StatusText.c_str(), text::kCaption, MB_TASKMODAL | MB_ICONERROR);
     }
 }

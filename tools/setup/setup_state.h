@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace ktsetup {
 
@@ -35,6 +36,7 @@ struct SetupState {
     std::string ArchivePath, Filespec, Destination, RenameTarget;  // what the command points at
     HANDLE UninstallLog = INVALID_HANDLE_VALUE;
     int FailedExtractions = 0;
+    std::vector<std::string> OverlappingArchives;  // refused by the kit as zip bombs are, each once
     std::string StatusText;
 };
 

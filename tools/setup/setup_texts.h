@@ -45,4 +45,8 @@ namespace ktsetup::text {
 // Shown in place of the success message when files could not be written.
 inline constexpr const char* kIncomplete1 = "Kestrelia/Light 6.0 for Windows was not completely installed.\n\n";
 inline constexpr const char* kIncomplete2 = " file(s) could not be extracted from the setup archives.";
+// Then, when the zip kit refused archives whose entries overlap, this and one line per archive.
+inline constexpr const char* kOverlapping =
+    "\n\nNothing was extracted from these setup archives, because their entries overlap (a sign of a damaged "
+    "archive or a zip bomb):";
 }  // namespace ktsetup::text
