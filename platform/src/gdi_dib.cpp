@@ -107,13 +107,14 @@ uint32_t dib_pixel_rgb(const DibFormat& f, const unsigned char* pixels, int x, i
     const uint32_t v = dib_pixel_value(f, pixels, x, y);
     if (f.bits <= 8) return v < f.colors.size() ? f.colors[v] : 0;
     if (f.bits == 24) return v;
-    return masked_component(v, f.masks[0]) << 16 | masked_component(v, f.masks[1]) << 8 | masked_component(v, f.masks[2]);
+    return masked_component(v, f.masks[0]) << 16 | masked_component(v, f.masks[1]) << 8 |
+           masked_component(v, f.masks[2]);
 }
 
 uint32_t dib_value_of_rgb(const DibFormat& f, uint32_t rgb) {
     const uint32_t r = rgb >> 16 & 255, g = rgb >> 8 & 255, b = rgb & 255;
-    if (f.bits > 8)
-        return f.bits == 24 ? rgb & 0xFFFFFF : in_field(r, f.masks[0]) | in_field(g, f.masks[1]) | in_field(b, f.masks[2]);
+    if (f.bits == 24) return rgb & 0xFFFFFF;
+    if (f.bits > 8) return in_field(r, f.masks[0]) | in_field(g, f.masks[1]) | in_field(b, f.masks[2]);
     // The nearest colour of the table: least squared distance, the first on ties.
     uint32_t best = 0;
     int64_t best_distance = -1;
@@ -142,7 +143,8 @@ void dib_store(const DibFormat& f, unsigned char* pixels, int x, int y, uint32_t
         }
         default: {
             const int n = f.bits / 8;
-            for (int i = 0; i < n; ++i) p[static_cast<size_t>(n) * x + i] = static_cast<unsigned char>(value >> (8 * i));
+            unsigned char* at = p + static_cast<size_t>(n) * static_cast<size_t>(x);
+            for (int i = 0; i < n; ++i) at[i] = static_cast<unsigned char>(value >> (8 * i));
         }
     }
 }

@@ -24,9 +24,7 @@ struct Destination {
     void put(int64_t x, int64_t y, uint32_t value) const {
         switch (kind) {
             case Kind::Screen: put_screen_value(static_cast<int>(x), static_cast<int>(y), value); break;
-            case Kind::Page:
-                page->pixels[static_cast<size_t>(y) * static_cast<size_t>(page->width) + static_cast<size_t>(x)] = value;
-                break;
+            case Kind::Page: page->pixels[static_cast<size_t>(y * page->width + x)] = value; break;
             case Kind::Bitmap:
                 dib_store(bitmap->dib, bitmap->pixels.get(), static_cast<int>(x), static_cast<int>(y), value);
                 break;

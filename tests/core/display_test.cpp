@@ -397,7 +397,8 @@ TEST_F(Display, NativeSixteenBitBufferShowsItsChannelsWithTheirHighBitsRepeated)
     std::vector<uint32_t> want(kClientWidth * kClientHeight, 0);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 64; ++x) {
-            const uint32_t r = static_cast<uint32_t>(x % 32), g = static_cast<uint32_t>(x), b = static_cast<uint32_t>(31 - (x + y) % 32);
+            const auto r = static_cast<uint32_t>(x % 32), g = static_cast<uint32_t>(x),
+                       b = static_cast<uint32_t>(31 - (x + y) % 32);
             kt_setcolor(static_cast<int>(r << 11 | g << 5 | b));
             kt_putpixel(x, y);
             want[static_cast<size_t>(y * kClientWidth + x)] = widen(r, 5) << 16 | widen(g, 6) << 8 | widen(b, 5);

@@ -206,7 +206,8 @@ TEST_P(PrintRegions, SixteenBitChannelsPrintWithTheirHighBitsRepeated) {
             buffer.at(x, y) = (i % 32) << (5 + green_bits) | (i % (1u << green_bits)) << 5 | (31 - i % 32);
         }
     write(buffer);
-    const standin::PrintedPage page = print([] { kt_vbprint(0, kWidth - 1, 0, kHeight - 1, 3, 3 + kWidth - 1, 2, 2 + kHeight - 1, 0); });
+    const standin::PrintedPage page =
+        print([] { kt_vbprint(0, kWidth - 1, 0, kHeight - 1, 3, 3 + kWidth - 1, 2, 2 + kHeight - 1, 0); });
     ASSERT_EQ(page.width, 40);
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
@@ -264,14 +265,14 @@ TEST_P(PrintUnits, PageCoordinatesAreConvertedByTheUnits) {
     }
 }
 
-// A DC that reports no page size (not a printer) divides nothing by zero: sized units print
-// nothing, printer pixels still go to it.
+// A printer that reports no page size divides nothing by zero: sized units print nothing, printer
+// pixels and hundredths of the page still go to it.
 TEST_P(PrintUnits, DcWithoutPageSizePrintsNothingInSizedUnits) {
-    HDC memory = CreateCompatibleDC(nullptr);
-    kt_printdc(memory);
+    standin::set_default_printer(page_printer(40, 30, 0, 0));
+    ASSERT_EQ(kt_printer(10), 0);
     standin::clear_calls();
-    for (int units = 1; units <= 6; ++units) EXPECT_EQ(kt_vbprint(0, 3, 0, 3, 0, 10, 0, 10, units), 0);
-    EXPECT_EQ(standin::call_count("StretchDIBits"), 1) << "units 1 needs no page size";
+    for (int units = 0; units <= 6; ++units) EXPECT_EQ(kt_vbprint(0, 3, 0, 3, 0, 10, 0, 10, units), 0);
+    EXPECT_EQ(standin::call_count("StretchDIBits"), 2) << "units 0 and 1 need no page size";
     kt_printer(2);
 }
 
