@@ -6,7 +6,9 @@
 // a memory DC handed over with kt_setdc: the native variant draws into its section, the DirectX
 // variant blits to the window and leaves the section alone. Pictures: the sections.
 //
-// The default printer is left out: Wine has none, where the stand-in has one.
+// The default printer is left out: Wine has none, where the stand-in has one. The sections are of 24
+// and 32 bits: which entry of an 8-bit section's table a colour it lacks gets is each system's own
+// (Wine searches on 5 bits a channel, the stand-in on 8).
 #include "conformance.h"
 
 #include <cstring>
