@@ -2,8 +2,9 @@
 // copies between buffers (opaque, keyed by the transparency table, by a colour key and by zero;
 // whole pages; scrolling), in the DirectX variant by memory and by DirectDraw's blits; 256-colour images, direct-colour bitmaps
 // and mono maps put into a buffer and read back; rotation, scaling and shearing; the colour filters
-// and, at 8 bits, colour reduction and the palette; pastes and stretches into the window; and the
-// clipboard both ways. Pictures: each buffer as stored, and the window.
+// on buffers, on bitmaps in memory and on colour triplets, and at 8 bits colour reduction and the
+// palette; bitmaps cut, pasted, turned and converted between pixel forms; pastes and stretches into
+// the window; and the clipboard both ways. Pictures: each buffer as stored, and the window.
 #include "conformance.h"
 
 #include <cstring>
@@ -334,6 +335,235 @@ void filters(Run& run, int depth) {
     kt_vbfree(handle);
 }
 
+// A DirectColorBitmap of w x h at the depth whose channels take many values: its bytes from a
+// multiplicative hash of the pixel's place and the seed, with a zero pixel now and then.
+std::vector<unsigned char> varied_bitmap(int w, int h, int depth, uint32_t seed) {
+    const int bytes = bitmap_bytes(depth);
+    std::vector<unsigned char> bitmap(static_cast<size_t>(w * h * bytes));
+    for (size_t i = 0; i < bitmap.size(); ++i) {
+        uint32_t x = static_cast<uint32_t>(i) * 2654435761u + seed * 40503u;
+        x = (x ^ x >> 15) * 0x2C1B3C6Du;
+        bitmap[i] = static_cast<unsigned char>((x ^ x >> 12) >> 24);
+    }
+    for (size_t i = 0; i < bitmap.size(); i += static_cast<size_t>(bytes) * 23)
+        std::memset(&bitmap[i], 0, static_cast<size_t>(bytes));
+    return bitmap;
+}
+
+// The direct-colour bitmap filters, their results drawn as tiles of a buffer: blends (fixed and
+// per-pixel opacity, into arrays and into the buffer), contrast, gamma, gray and negative (into
+// another array and in place), pieces cut, turned upside down and pasted back, conversions between
+// the three pixel forms and back, and the triplet filters run over the bitmap's bytes. Results the
+// rules fix are expected here as well.
+void bitmap_filters(Run& run, int depth) {
+    constexpr int w = 16, h = 12, n = w * h;
+    const int bytes = bitmap_bytes(depth);
+    const size_t size = static_cast<size_t>(n * bytes);
+    run.expect(kt_imagesiz(10, 10) == 10 * 10 * (depth == 8 ? 1 : bytes), "bitmap filters %d: kt_imagesiz %d", depth,
+               kt_imagesiz(10, 10));
+    kt_vbdepth(depth);
+    const int handle = kt_vballoc(100, 54);
+    if (!run.expect(handle >= 0, "bitmap filters %d: buffer", depth)) return;
+    kt_vbopen(handle);
+    kt_setclip(0, 99, 0, 53);
+    kt_setcolorrgb(40, 40, 40);
+    kt_fillpage();
+    if (depth == 8) {
+        // No bitmap form at 8 bits: the dcb forms leave their results alone.
+        std::vector<unsigned char> in(60, 7), out(60, 9);
+        kt_blenddcb(in.data(), in.data(), out.data(), 20);
+        kt_blendvar(in.data(), in.data(), in.data(), out.data(), 20);
+        kt_contdcb(in.data(), out.data(), 10, 200, 20);
+        kt_gammadcb(in.data(), out.data(), 0.5, 20);
+        kt_graydcb(in.data(), out.data(), 20);
+        kt_photodcb(in.data(), out.data(), 20);
+        kt_cutdcb(in.data(), out.data(), 1, 1, 5, 2, 2);
+        kt_pastedcb(out.data(), in.data(), 1, 1, 5, 2, 2);
+        kt_invdcb(out.data(), 5, 4);
+        run.expect(out == std::vector<unsigned char>(60, 9), "bitmap filters 8: the dcb forms change nothing");
+        kt_vbclose();
+        kt_vbfree(handle);
+        return;
+    }
+    const std::vector<unsigned char> fg = varied_bitmap(w, h, depth, 1), bg = varied_bitmap(w, h, depth, 2);
+    std::vector<unsigned char> alpha(n);
+    for (int i = 0; i < n; ++i)
+        alpha[static_cast<size_t>(i)] = static_cast<unsigned char>(i % 7 == 0 ? 0 : i % 7 == 1 ? 255 : i * 37);
+    int tile = 0;
+    // The next tile's lower-left corner: six across, four down.
+    auto place = [&] {
+        kt_move(2 + 16 * (tile % 6), 12 + 13 * (tile / 6));
+        ++tile;
+    };
+    auto show = [&](const std::vector<unsigned char>& bitmap) {
+        place();
+        kt_putdcb(bitmap.data(), w, h);
+    };
+    std::vector<unsigned char> out(size), same;
+    show(fg);
+    show(bg);
+    kt_opacity(77);
+    kt_blenddcb(fg.data(), bg.data(), out.data(), n);
+    show(out);
+    kt_blendvar(fg.data(), bg.data(), alpha.data(), out.data(), n);
+    show(out);
+    int extremes = 0, kept = 0;
+    for (int i = 0; i < n; ++i) {
+        const unsigned char a = alpha[static_cast<size_t>(i)];
+        if (a != 0 && a != 255) continue;
+        const size_t at = static_cast<size_t>(i * bytes);
+        ++extremes;
+        kept += std::memcmp(&out[at], &(a == 255 ? fg : bg)[at], static_cast<size_t>(bytes)) == 0;
+    }
+    run.expect(kept == extremes, "bitmap filters %d: opacities 0 and 255 keep %d of %d pixels", depth, kept, extremes);
+    same = bg;
+    kt_blenddcb(fg.data(), same.data(), same.data(), n);  // in place
+    show(same);
+    place();
+    kt_blendvbv(fg.data(), bg.data(), alpha.data(), w, h);  // the page's grey is not looked at
+    place();
+    kt_putdcb(bg.data(), w, h);
+    kt_blendvbv(fg.data(), nullptr, alpha.data(), w, h);  // over the tile's own pixels
+    kt_opacity(255);
+    kt_blenddcb(fg.data(), bg.data(), out.data(), n);
+    run.expect(out == fg, "bitmap filters %d: opacity 255 gives the foreground", depth);
+    kt_opacity(0);
+    kt_blenddcb(fg.data(), bg.data(), out.data(), n);
+    run.expect(out == bg, "bitmap filters %d: opacity 0 gives the background", depth);
+    kt_opacity(255);
+
+    kt_contdcb(fg.data(), out.data(), 40, 210, n);
+    show(out);
+    same = fg;
+    kt_contdcb(same.data(), same.data(), 90, 120, n);
+    show(same);
+    kt_gammadcb(fg.data(), out.data(), 0.45, n);
+    show(out);
+    same = fg;
+    kt_gammadcb(same.data(), same.data(), 2.2, n);
+    show(same);
+    kt_graydcb(fg.data(), out.data(), n);
+    show(out);
+    same = bg;
+    kt_graydcb(same.data(), same.data(), n);
+    show(same);
+    kt_photodcb(fg.data(), out.data(), n);
+    show(out);
+    same = out;
+    kt_photodcb(same.data(), same.data(), n);
+    run.expect(same == fg, "bitmap filters %d: the negative of the negative is the bitmap", depth);
+
+    // A piece of 8 x 6 cut at (3, 2), turned upside down and pasted back at (6, 5); then the whole
+    // bitmap upside down.
+    std::vector<unsigned char> piece(static_cast<size_t>(8 * 6 * bytes)), large = fg;
+    kt_cutdcb(large.data(), piece.data(), 3, 2, w, 8, 6);
+    kt_invdcb(piece.data(), 8, 6);
+    kt_pastedcb(large.data(), piece.data(), 6, 5, w, 8, 6);
+    show(large);
+    same = bg;
+    kt_invdcb(same.data(), w, h);
+    show(same);
+
+    // Through the other pixel forms and back to the buffer's.
+    const int own = depth == 16 ? 16 : 24;
+    const std::vector<std::vector<int>> chains = {{own, 15, own}, {own, 16, 15, 24, own}, {own, 24, 16, own}};
+    for (const std::vector<int>& chain : chains) {
+        std::vector<unsigned char> from = fg;
+        for (size_t k = 1; k < chain.size(); ++k) {
+            std::vector<unsigned char> to(static_cast<size_t>(n * (chain[k] == 24 ? 3 : 2)));
+            kt_transdcb(from.data(), to.data(), chain[k - 1], chain[k], n);
+            from = to;
+        }
+        show(from);
+    }
+
+    // The triplet filters over the bitmap's bytes, whatever its pixels.
+    const int triplets = static_cast<int>(size / 3);
+    same = fg;
+    kt_grayrgb(same.data(), triplets);
+    show(same);
+    same = fg;
+    kt_contrgb(same.data(), 40, 210, triplets);
+    show(same);
+    same = fg;
+    kt_gammargb(same.data(), 0.45, triplets);
+    show(same);
+    same = fg;
+    kt_photorgb(same.data(), triplets);
+    show(same);
+    take(run, "bitmap-filters", depth);
+    kt_vbclose();
+    kt_vbfree(handle);
+}
+
+// The triplet filters on a ramp of 256 colours: each result noted, and what the rules fix checked.
+void triplet_filters(Run& run) {
+    std::vector<unsigned char> ramp(768);
+    for (int i = 0; i < 256; ++i) {
+        ramp[static_cast<size_t>(3 * i)] = static_cast<unsigned char>(i);
+        ramp[static_cast<size_t>(3 * i + 1)] = static_cast<unsigned char>(255 - i);
+        ramp[static_cast<size_t>(3 * i + 2)] = static_cast<unsigned char>(i * 7);
+    }
+    auto entry = [](const std::vector<unsigned char>& v, int i) {
+        return static_cast<unsigned>(v[static_cast<size_t>(3 * i)] << 16 | v[static_cast<size_t>(3 * i + 1)] << 8 |
+                                     v[static_cast<size_t>(3 * i + 2)]);
+    };
+    std::vector<unsigned char> v = ramp;
+    kt_grayrgb(v.data(), 256);
+    int wrong = 0;
+    for (int i = 0; i < 256; ++i) {
+        // The weights 0.299, 0.587 and 0.114, each rounded to the nearest integer, halves up.
+        const unsigned r = ramp[static_cast<size_t>(3 * i)], g = ramp[static_cast<size_t>(3 * i + 1)],
+                       b = ramp[static_cast<size_t>(3 * i + 2)];
+        const unsigned grey = (299 * r + 500) / 1000 + (587 * g + 500) / 1000 + (114 * b + 500) / 1000;
+        if (entry(v, i) != grey * 0x010101u) ++wrong;
+    }
+    run.expect(wrong == 0, "kt_grayrgb: sum %08x, %d triplets not the weighted grey", checksum(v.data(), v.size()),
+               wrong);
+    v = ramp;
+    kt_photorgb(v.data(), 256);
+    wrong = 0;
+    for (size_t i = 0; i < v.size(); ++i) wrong += v[i] != static_cast<unsigned char>(~ramp[i]);
+    run.expect(wrong == 0, "kt_photorgb: sum %08x, %d bytes not inverted", checksum(v.data(), v.size()), wrong);
+    v = ramp;
+    kt_contrgb(v.data(), 50, 200, 256);
+    // Entries of the ramp's red: 50 and below 0, 51 gives 2, 199 gives 253, 200 and above 255.
+    run.expect(v[3 * 50] == 0 && v[3 * 51] == 2 && v[3 * 199] == 253 && v[3 * 200] == 255,
+               "kt_contrgb 50 200: sum %08x, red of 50, 51, 199, 200: %d %d %d %d", checksum(v.data(), v.size()),
+               v[3 * 50], v[3 * 51], v[3 * 199], v[3 * 200]);
+    v = ramp;
+    kt_contrgb(v.data(), 200, 50, 256);
+    run.expect(v == ramp, "kt_contrgb 200 50 changes nothing");
+    for (double gamma : {2.0, 0.45, 1.0}) {
+        v = ramp;
+        kt_gammargb(v.data(), gamma, 256);
+        run.expect(v[0] == 0 && v[3 * 255] == 255 && (gamma != 2.0 || v[3 * 128] == 64) && (gamma != 1.0 || v == ramp),
+                   "kt_gammargb %.2f: sum %08x, red of 128 %d", gamma, checksum(v.data(), v.size()), v[3 * 128]);
+    }
+    // Pixel-form conversions of single pixels.
+    unsigned char out[3] = {1, 2, 3};
+    const unsigned char white15[2] = {0xFF, 0x7F}, one15[2] = {0x01, 0x00}, green16[2] = {0x00, 0x04},
+                        white24[3] = {255, 255, 255};
+    kt_transdcb(white15, out, 15, 24, 1);
+    run.expect(out[0] == 255 && out[1] == 255 && out[2] == 255, "kt_transdcb 15 to 24 of 7fff: %d %d %d", out[0],
+               out[1], out[2]);
+    kt_transdcb(one15, out, 15, 24, 1);
+    run.expect(out[0] == 8 && out[1] == 0 && out[2] == 0, "kt_transdcb 15 to 24 of 0001: %d %d %d", out[0], out[1],
+               out[2]);
+    kt_transdcb(green16, out, 16, 24, 1);
+    run.expect(out[1] == 129, "kt_transdcb 16 to 24 of 0400: green %d", out[1]);
+    kt_transdcb(white24, out, 24, 16, 1);
+    run.expect((out[0] | out[1] << 8) == 0xFFFF, "kt_transdcb 24 to 16 of white: %04x", out[0] | out[1] << 8);
+    kt_transdcb(white24, out, 24, 15, 1);
+    run.expect((out[0] | out[1] << 8) == 0x7FFF, "kt_transdcb 24 to 15 of white: %04x", out[0] | out[1] << 8);
+    kt_transdcb(white15, out, 15, 16, 1);
+    run.expect((out[0] | out[1] << 8) == 0xFFDF, "kt_transdcb 15 to 16 of 7fff: %04x", out[0] | out[1] << 8);
+    out[0] = 1, out[1] = 2, out[2] = 3;
+    kt_transdcb(white24, out, 24, 16, 0);
+    kt_transdcb(white24, out, 24, 32, 1);
+    run.expect(out[0] == 1 && out[1] == 2 && out[2] == 3, "kt_transdcb of no pixels or to no form changes nothing");
+}
+
 // The clipboard's DIB as the system hands it out: header fields, masks and a sum of the rows.
 void note_clipboard(Run& run, HWND window, const char* what) {
     if (!run.expect(OpenClipboard(window) != 0, "%s: clipboard opened", what)) return;
@@ -458,11 +688,13 @@ void run_display(Run& run, HWND window, int display) {
     // The DirectX variant's buffers take the display's masks, so 16-bit buffers need a 16-bit display
     // (and 24- and 32-bit ones a display of 24 or 32 bits); both variants follow that here.
     const std::vector<int> depths = display == 32 ? std::vector<int>{8, 24, 32} : std::vector<int>{16};
+    if (display == 32) triplet_filters(run);
     for (int depth : depths) {
         copies(run, depth);
         transfers(run, depth);
         transforms(run, depth);
         filters(run, depth);
+        bitmap_filters(run, depth);
         clipboard(run, window, depth, name);
     }
     window_work(run, window, display, name);

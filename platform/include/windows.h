@@ -485,7 +485,9 @@ LONG_PTR WINAPI GetWindowLongPtrA(HWND hwnd, int index);
 #define SIZEPALETTE 104
 #define NUMRESERVED 106
 #define COLORRES 108
+#define RC_BITBLT 0x0001
 #define RC_PALETTE 0x0100
+#define RC_DIBTODEV 0x0200
 
 #define OEM_FIXED_FONT 10
 #define ANSI_FIXED_FONT 11

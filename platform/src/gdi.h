@@ -30,8 +30,18 @@ struct DibFormat {
 // Reads a BITMAPINFO. With DIB_PAL_COLORS the colour table holds indices into the palette selected
 // in dc. False for a header the system would refuse (or whose pixels would not fit in 2 GB).
 bool parse_dib(const BITMAPINFO* info, UINT usage, HDC dc, DibFormat* format);
-// Pixel (x, y), y counted from the top of the picture, as 0x00RRGGBB.
+// Pixel (x, y), y counted from the top of the picture: as stored (an index, or the word of up to 32
+// bits), and as 0x00RRGGBB. Pixels outside the picture read as 0.
+uint32_t dib_pixel_value(const DibFormat& format, const unsigned char* pixels, int x, int y);
 uint32_t dib_pixel_rgb(const DibFormat& format, const unsigned char* pixels, int x, int y);
+// An 0x00RRGGBB colour as the format stores it: each channel's top bits in its mask's field, or
+// the nearest colour of the table (the first on ties).
+uint32_t dib_value_of_rgb(const DibFormat& format, uint32_t rgb);
+// Stores a value as dib_pixel_value reads it; pixels outside the picture are ignored.
+void dib_store(const DibFormat& format, unsigned char* pixels, int x, int y, uint32_t value);
+// Whether pixels of one format mean the same in the other: the same bits, and the same masks or the
+// same colour table.
+bool same_pixel_layout(const DibFormat& a, const DibFormat& b);
 
 struct Bitmap : Object {
     static constexpr Kind kKind = Kind::Bitmap;

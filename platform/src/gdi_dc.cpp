@@ -92,15 +92,18 @@ int WINAPI GetDeviceCaps(HDC hdc, int index) {
     if (dc->type == DeviceContext::Type::Printer) return printer_caps(*dc, index);
     const Machine& m = machine();
     // Only an 8-bit display has a system palette. A 16-colour display is planar, as the VGA's
-    // driver describes it: 4 planes of 1 bit.
+    // driver describes it: 4 planes of 1 bit. The display's size in millimetres is its pixels at 96
+    // to the inch, rounded, as Wine gives it (and Windows where the monitor tells none).
     const bool palette = m.bits == 8;
     switch (index) {
         case HORZRES: return m.width;
         case VERTRES: return m.height;
+        case HORZSIZE: return static_cast<int>((int64_t{m.width} * 254 + 480) / 960);
+        case VERTSIZE: return static_cast<int>((int64_t{m.height} * 254 + 480) / 960);
         case BITSPIXEL: return m.bits == 4 ? 1 : m.bits;
         case PLANES: return m.bits == 4 ? 4 : 1;
         case NUMCOLORS: return palette ? 20 : m.bits < 8 ? 1 << m.bits : -1;
-        case RASTERCAPS: return palette ? RC_PALETTE : 0;
+        case RASTERCAPS: return RC_BITBLT | RC_DIBTODEV | RC_STRETCHDIB | (palette ? RC_PALETTE : 0);
         case SIZEPALETTE: return palette ? 256 : 0;
         case NUMRESERVED: return palette ? 20 : 0;
         case COLORRES: return palette ? 18 : 24;

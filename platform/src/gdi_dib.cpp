@@ -1,5 +1,6 @@
 // GDI: device-independent bitmaps, their headers and DIB sections.
 #include "gdi.h"
+#include "screen.h"
 
 #include <bit>
 #include <cstring>
@@ -10,15 +11,23 @@ namespace {
 
 constexpr int64_t kLargestDib = 0x7FFFFFFF;
 
-uint32_t expand(uint32_t value, int bits) {
-    if (bits >= 8) return value >> (bits - 8);
-    uint32_t top = (1u << bits) - 1;
-    return (value * 255 + top / 2) / top;
-}
-
 uint32_t masked_component(uint32_t pixel, DWORD mask) {
     if (mask == 0) return 0;
-    return expand((pixel & mask) >> std::countr_zero(mask), std::popcount(mask));
+    return widen_channel((pixel & mask) >> std::countr_zero(mask), std::popcount(mask));
+}
+
+// An 8-bit channel narrowed into a mask's field by dropping its low bits (or widened by zeros).
+uint32_t in_field(uint32_t channel, DWORD mask) {
+    if (mask == 0) return 0;
+    const int width = std::popcount(mask);
+    const uint32_t value = width <= 8 ? channel >> (8 - width) : channel << (width - 8);
+    return value << std::countr_zero(mask) & mask;
+}
+
+// Where the stored row of picture row y begins.
+size_t row_offset(const DibFormat& f, int y) {
+    const int row = f.bottom_up ? f.height - 1 - y : y;
+    return static_cast<size_t>(row) * static_cast<size_t>(f.pitch);
 }
 
 size_t color_table_offset(const BITMAPINFOHEADER& h) {
@@ -79,25 +88,71 @@ bool parse_dib(const BITMAPINFO* info, UINT usage, HDC dc, DibFormat* format) {
     return true;
 }
 
-uint32_t dib_pixel_rgb(const DibFormat& f, const unsigned char* pixels, int x, int y) {
+uint32_t dib_pixel_value(const DibFormat& f, const unsigned char* pixels, int x, int y) {
     if (!pixels || x < 0 || y < 0 || x >= f.width || y >= f.height) return 0;
-    const int row = f.bottom_up ? f.height - 1 - y : y;
-    const unsigned char* p = pixels + static_cast<size_t>(row) * static_cast<size_t>(f.pitch);
-    uint32_t index = 0;
+    const unsigned char* p = pixels + row_offset(f, y);
     switch (f.bits) {
-        case 1: index = p[x / 8] >> (7 - x % 8) & 1; break;
-        case 4: index = p[x / 2] >> (x % 2 ? 0 : 4) & 15; break;
-        case 8: index = p[x]; break;
-        case 24: p += 3 * x; return uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
+        case 1: return p[x / 8] >> (7 - x % 8) & 1;
+        case 4: return p[x / 2] >> (x % 2 ? 0 : 4) & 15;
         default: {
             uint32_t v = 0;
             const int n = f.bits / 8;
-            for (int i = 0; i < n; ++i) v |= uint32_t{p[n * x + i]} << (8 * i);
-            return masked_component(v, f.masks[0]) << 16 | masked_component(v, f.masks[1]) << 8 |
-                   masked_component(v, f.masks[2]);
+            for (int i = 0; i < n; ++i) v |= uint32_t{p[static_cast<size_t>(n) * x + i]} << (8 * i);
+            return v;
         }
     }
-    return index < f.colors.size() ? f.colors[index] : 0;
+}
+
+uint32_t dib_pixel_rgb(const DibFormat& f, const unsigned char* pixels, int x, int y) {
+    const uint32_t v = dib_pixel_value(f, pixels, x, y);
+    if (f.bits <= 8) return v < f.colors.size() ? f.colors[v] : 0;
+    if (f.bits == 24) return v;
+    return masked_component(v, f.masks[0]) << 16 | masked_component(v, f.masks[1]) << 8 |
+           masked_component(v, f.masks[2]);
+}
+
+uint32_t dib_value_of_rgb(const DibFormat& f, uint32_t rgb) {
+    const uint32_t r = rgb >> 16 & 255, g = rgb >> 8 & 255, b = rgb & 255;
+    if (f.bits == 24) return rgb & 0xFFFFFF;
+    if (f.bits > 8) return in_field(r, f.masks[0]) | in_field(g, f.masks[1]) | in_field(b, f.masks[2]);
+    // The nearest colour of the table: least squared distance, the first on ties.
+    uint32_t best = 0;
+    int64_t best_distance = -1;
+    for (size_t i = 0; i < f.colors.size(); ++i) {
+        const int64_t dr = int64_t{f.colors[i] >> 16 & 255} - r, dg = int64_t{f.colors[i] >> 8 & 255} - g,
+                      db = int64_t{f.colors[i] & 255} - b;
+        const int64_t d = dr * dr + dg * dg + db * db;
+        if (best_distance < 0 || d < best_distance) best = static_cast<uint32_t>(i), best_distance = d;
+    }
+    return best;
+}
+
+void dib_store(const DibFormat& f, unsigned char* pixels, int x, int y, uint32_t value) {
+    if (!pixels || x < 0 || y < 0 || x >= f.width || y >= f.height) return;
+    unsigned char* p = pixels + row_offset(f, y);
+    switch (f.bits) {
+        case 1: {
+            const auto bit = static_cast<unsigned char>(0x80 >> (x % 8));
+            p[x / 8] = static_cast<unsigned char>(value & 1 ? p[x / 8] | bit : p[x / 8] & ~bit);
+            break;
+        }
+        case 4: {
+            const int shift = x % 2 ? 0 : 4;
+            p[x / 2] = static_cast<unsigned char>((p[x / 2] & ~(15 << shift)) | (value & 15) << shift);
+            break;
+        }
+        default: {
+            const int n = f.bits / 8;
+            unsigned char* at = p + static_cast<size_t>(n) * static_cast<size_t>(x);
+            for (int i = 0; i < n; ++i) at[i] = static_cast<unsigned char>(value >> (8 * i));
+        }
+    }
+}
+
+bool same_pixel_layout(const DibFormat& a, const DibFormat& b) {
+    if (a.bits != b.bits) return false;
+    if (a.bits <= 8) return a.colors == b.colors;
+    return a.masks[0] == b.masks[0] && a.masks[1] == b.masks[1] && a.masks[2] == b.masks[2];
 }
 
 }  // namespace standin

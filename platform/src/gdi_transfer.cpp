@@ -1,7 +1,7 @@
-// GDI: device-independent bitmaps drawn onto a window or the screen (SetDIBitsToDevice, and
-// StretchDIBits with nearest-neighbour stretching), and by StretchDIBits onto a printer's page. The
-// destination is clipped to the DC's client area and to the screen, or to the page; source pixels
-// outside the bitmap are never read.
+// GDI: device-independent bitmaps drawn onto a window or the screen, into the DIB section selected
+// into a memory DC, or onto a printer's page (SetDIBitsToDevice, and StretchDIBits with
+// nearest-neighbour stretching). The destination is clipped to the DC's client area and to the
+// screen, to the bitmap, or to the page; source pixels outside the bitmap are never read.
 #include "gdi.h"
 #include "screen.h"
 
@@ -11,19 +11,82 @@
 namespace standin {
 namespace {
 
-// A source bitmap, read through its BITMAPINFO, whose pixels are turned into screen values.
+// Where a DC's transfers land, in its own coordinates shifted by the origin: the screen (a window's
+// client area, or all of it), the page a printer DC is drawing on, or the DIB section selected into a
+// memory DC. Each keeps pixels in its own form: screen values, 0x00RRGGBB, the section's format.
+struct Destination {
+    enum class Kind { Screen, Page, Bitmap } kind = Kind::Screen;
+    int64_t origin_x = 0, origin_y = 0;
+    int64_t left = 0, top = 0, right = 0, bottom = 0;  // right and bottom one past
+    PrintedPage* page = nullptr;
+    Bitmap* bitmap = nullptr;
+
+    void put(int64_t x, int64_t y, uint32_t value) const {
+        switch (kind) {
+            case Kind::Screen: put_screen_value(static_cast<int>(x), static_cast<int>(y), value); break;
+            case Kind::Page: page->pixels[static_cast<size_t>(y * page->width + x)] = value; break;
+            case Kind::Bitmap:
+                dib_store(bitmap->dib, bitmap->pixels.get(), static_cast<int>(x), static_cast<int>(y), value);
+                break;
+        }
+    }
+};
+
+// False for a DC that nothing is drawn on through these transfers (a printer between pages, a
+// surface). A memory DC holding no DIB section (its default bitmap) is drawn on, and nothing shows.
+bool destination_of(HDC hdc, Destination* d) {
+    DeviceContext* dc = find<DeviceContext>(hdc);
+    if (!dc) return false;
+    switch (dc->type) {
+        case DeviceContext::Type::Printer:
+            d->kind = Destination::Kind::Page;
+            d->page = printer_page(hdc);
+            if (!d->page) return false;
+            d->right = d->page->width;
+            d->bottom = d->page->height;
+            return true;
+        case DeviceContext::Type::Memory:
+            d->kind = Destination::Kind::Bitmap;
+            d->bitmap = find<Bitmap>(dc->bitmap);
+            if (d->bitmap && d->bitmap->pixels) {
+                d->right = d->bitmap->dib.width;
+                d->bottom = d->bitmap->dib.height;
+            }
+            return true;
+        case DeviceContext::Type::Window:
+        case DeviceContext::Type::Screen: break;
+        default: return false;
+    }
+    const Screen& s = screen();
+    RECT area{0, 0, s.width, s.height};
+    if (dc->type == DeviceContext::Type::Window && !client_on_screen(dc->window, &area)) return false;
+    d->origin_x = area.left;
+    d->origin_y = area.top;
+    d->left = std::max<int64_t>(area.left, 0);
+    d->top = std::max<int64_t>(area.top, 0);
+    d->right = std::min<int64_t>(area.right, s.width);
+    d->bottom = std::min<int64_t>(area.bottom, s.height);
+    return true;
+}
+
+// A source bitmap, read through its BITMAPINFO, whose pixels are turned into the destination's.
 class DibSource {
 public:
-    // The bits hold scan_count rows from first_scan on, numbered in the bitmap's own order. With rgb
-    // set, pixels come out as 0x00RRGGBB rather than as screen values (for pages, which hold colours).
+    // The bits hold scan_count rows from first_scan on, numbered in the bitmap's own order.
     DibSource(HDC hdc, const BITMAPINFO* bmi, const void* bits, UINT usage, int64_t first_scan, int64_t scan_count,
-              bool rgb = false)
-        : rgb_(rgb) {
+              const Destination& to)
+        : to_(to) {
         if (!bits || !parse_dib(bmi, usage, hdc, &format_)) return;
         height_ = format_.height;
         first_scan_ = std::clamp<int64_t>(first_scan, 0, height_);
         format_.height = static_cast<int>(std::clamp<int64_t>(scan_count, 0, height_ - first_scan_));
         bits_ = static_cast<const unsigned char*>(bits);
+        // Pixels that mean the same in a section are copied as they are, bits that are no colour
+        // (the top byte of 32) included.
+        copied_ = to.kind == Destination::Kind::Bitmap && to.bitmap && same_pixel_layout(format_, to.bitmap->dib);
+        searched_ = to.kind == Destination::Kind::Screen ? screen().bits <= 8
+                                                          : to.kind == Destination::Kind::Bitmap && to.bitmap &&
+                                                                to.bitmap->dib.bits <= 8;
         if (format_.bits == 8) make_index_table(hdc, bmi, usage);
         valid_ = true;
     }
@@ -41,38 +104,50 @@ public:
     // corner whichever way its rows are stored.
     int64_t top_of_stretch(int64_t origin_row, int64_t rows) const { return height_ - origin_row - rows; }
 
-    // The screen value of pixel (x, y), y counted from the top of the whole bitmap; false where the
-    // bits hold no such pixel.
-    bool screen_value(int64_t x, int64_t y, uint32_t* value) {
+    // The destination's value of pixel (x, y), y counted from the top of the whole bitmap; false
+    // where the bits hold no such pixel.
+    bool value(int64_t x, int64_t y, uint32_t* value) {
         if (x < 0 || x >= format_.width || y < 0 || y >= height_) return false;
         int64_t row = (format_.bottom_up ? height_ - 1 - y : y) - first_scan_;  // among the rows held
         if (row < 0 || row >= format_.height) return false;
         int band_y = static_cast<int>(format_.bottom_up ? format_.height - 1 - row : row);
         if (format_.bits == 8) {
             *value = index_table_[bits_[row * format_.pitch + x]];
-            return true;
+        } else if (copied_) {
+            *value = dib_pixel_value(format_, bits_, static_cast<int>(x), band_y);
+        } else {
+            *value = of_rgb(dib_pixel_rgb(format_, bits_, static_cast<int>(x), band_y));
         }
-        *value = of_rgb(dib_pixel_rgb(format_, bits_, static_cast<int>(x), band_y));
         return true;
     }
 
 private:
-    // Screen values of an 8-bit screen are found by searching the system palette: remembered per colour.
+    // Values found by searching a palette or colour table are remembered per colour.
     uint32_t of_rgb(uint32_t rgb) {
-        if (rgb_) return rgb;
-        if (screen().bits != 8) return screen_value_of_rgb(rgb);
+        if (!searched_) return converted(rgb);
         auto [it, fresh] = cache_.try_emplace(rgb, 0);
-        if (fresh) it->second = screen_value_of_rgb(rgb);
+        if (fresh) it->second = converted(rgb);
         return it->second;
+    }
+
+    uint32_t converted(uint32_t rgb) const {
+        switch (to_.kind) {
+            case Destination::Kind::Screen: return screen_value_of_rgb(rgb);
+            case Destination::Kind::Page: return rgb;
+            case Destination::Kind::Bitmap: return to_.bitmap ? dib_value_of_rgb(to_.bitmap->dib, rgb) : 0;
+        }
+        return 0;
     }
 
     // Indices beyond the colour table show black. Palette indices on an 8-bit screen go to where the
     // palette was realized, so that animating it changes what they show.
     void make_index_table(HDC hdc, const BITMAPINFO* bmi, UINT usage) {
-        for (size_t i = 0; i < 256; ++i) index_table_[i] = of_rgb(i < format_.colors.size() ? format_.colors[i] : 0);
+        for (size_t i = 0; i < 256; ++i)
+            index_table_[i] = copied_ ? static_cast<uint32_t>(i)
+                                      : of_rgb(i < format_.colors.size() ? format_.colors[i] : 0);
         DeviceContext* dc = find<DeviceContext>(hdc);
         Palette* palette = dc ? find<Palette>(dc->palette) : nullptr;
-        if (rgb_ || usage != DIB_PAL_COLORS || screen().bits != 8 || !palette ||
+        if (to_.kind != Destination::Kind::Screen || usage != DIB_PAL_COLORS || screen().bits != 8 || !palette ||
             palette->system_index.size() != palette->entries.size())
             return;
         const auto* table = reinterpret_cast<const unsigned char*>(bmi) + bmi->bmiHeader.biSize;
@@ -82,7 +157,8 @@ private:
         }
     }
 
-    bool rgb_ = false;
+    const Destination& to_;
+    bool copied_ = false, searched_ = false;
     bool valid_ = false;
     DibFormat format_;  // its height is the number of rows the bits hold
     int64_t height_ = 0, first_scan_ = 0;
@@ -90,34 +166,6 @@ private:
     uint32_t index_table_[256] = {};
     std::unordered_map<uint32_t, uint32_t> cache_;
 };
-
-// Where a DC draws on the screen: its client area (the whole screen for the screen DC), clipped to
-// the screen, and the screen position of its (0, 0).
-struct Destination {
-    int64_t origin_x = 0, origin_y = 0;
-    int64_t left = 0, top = 0, right = 0, bottom = 0;  // right and bottom one past
-
-    bool contains(int64_t x, int64_t y) const { return x >= left && x < right && y >= top && y < bottom; }
-};
-
-bool destination_of(HDC hdc, Destination* d) {
-    DeviceContext* dc = find<DeviceContext>(hdc);
-    if (!dc) return false;
-    const Screen& s = screen();
-    RECT area{0, 0, s.width, s.height};
-    if (dc->type == DeviceContext::Type::Window) {
-        if (!client_on_screen(dc->window, &area)) return false;
-    } else if (dc->type != DeviceContext::Type::Screen) {
-        return false;  // bitmaps in memory DCs are not drawn on through these transfers
-    }
-    d->origin_x = area.left;
-    d->origin_y = area.top;
-    d->left = std::max<int64_t>(area.left, 0);
-    d->top = std::max<int64_t>(area.top, 0);
-    d->right = std::min<int64_t>(area.right, s.width);
-    d->bottom = std::min<int64_t>(area.bottom, s.height);
-    return true;
-}
 
 // Which of `from` source pixels the stretch shows at pixel i of `to` destination pixels: GDI's
 // Bresenham walk, in closed form. Enlarging repeats each source pixel; shrinking keeps one pixel of
@@ -129,11 +177,10 @@ int64_t stretched_index(int64_t i, int64_t from, int64_t to, bool last_of_run) {
 }
 
 // Draws the source rectangle of sw x sh pixels at (xsrc, top_row), top_row counted from the top,
-// onto dw x dh destination pixels at client (xdest, ydest), deleting or repeating rows and columns;
-// put(x, y, value) stores each pixel kept (on the screen unless said otherwise).
-template <class Put>
+// onto dw x dh destination pixels at (xdest, ydest) in the DC's coordinates, deleting or repeating
+// rows and columns.
 void draw(DibSource& source, const Destination& d, int64_t xdest, int64_t ydest, int64_t dw, int64_t dh,
-          int64_t xsrc, int64_t top_row, int64_t sw, int64_t sh, Put put) {
+          int64_t xsrc, int64_t top_row, int64_t sw, int64_t sh) {
     int64_t x0 = d.origin_x + xdest, y0 = d.origin_y + ydest;
     int64_t first_col = std::max<int64_t>(0, d.left - x0), last_col = std::min(dw, d.right - x0);
     int64_t first_line = std::max<int64_t>(0, d.top - y0), last_line = std::min(dh, d.bottom - y0);
@@ -141,28 +188,9 @@ void draw(DibSource& source, const Destination& d, int64_t xdest, int64_t ydest,
         int64_t row = top_row + stretched_index(j, sh, dh, false);
         for (int64_t i = first_col; i < last_col; ++i) {
             uint32_t value;
-            if (source.screen_value(xsrc + stretched_index(i, sw, dw, true), row, &value)) put(x0 + i, y0 + j, value);
+            if (source.value(xsrc + stretched_index(i, sw, dw, true), row, &value)) d.put(x0 + i, y0 + j, value);
         }
     }
-}
-
-void put_on_screen(int64_t x, int64_t y, uint32_t value) {
-    put_screen_value(static_cast<int>(x), static_cast<int>(y), value);
-}
-
-// StretchDIBits onto the page a printer DC is drawing on; nothing between pages.
-int stretch_onto_page(PrintedPage& page, HDC hdc, int xdest, int ydest, int dest_width, int dest_height, int xsrc,
-                      int ysrc, int src_width, int src_height, const VOID* bits, const BITMAPINFO* bmi, UINT usage) {
-    DibSource source(hdc, bmi, bits, usage, 0, INT32_MAX, true);
-    if (!source.valid()) return 0;
-    Destination d;
-    d.right = page.width;
-    d.bottom = page.height;
-    draw(source, d, xdest, ydest, dest_width, dest_height, xsrc, source.top_of_stretch(ysrc, src_height), src_width,
-         src_height, [&](int64_t x, int64_t y, uint32_t rgb) {
-             page.pixels[static_cast<size_t>(y) * static_cast<size_t>(page.width) + static_cast<size_t>(x)] = rgb;
-         });
-    return src_height;
 }
 
 }  // namespace
@@ -177,9 +205,9 @@ int WINAPI SetDIBitsToDevice(HDC hdc, int xdest, int ydest, DWORD width, DWORD h
     enter("SetDIBitsToDevice");
     Destination d;
     if (!destination_of(hdc, &d)) return 0;
-    DibSource source(hdc, bmi, bits, usage, start_scan, scan_lines);
+    DibSource source(hdc, bmi, bits, usage, start_scan, scan_lines, d);
     if (!source.valid()) return 0;
-    draw(source, d, xdest, ydest, width, height, xsrc, source.top_of(ysrc, height), width, height, put_on_screen);
+    draw(source, d, xdest, ydest, width, height, xsrc, source.top_of(ysrc, height), width, height);
     return static_cast<int>(std::min<int64_t>(scan_lines, source.height()));
 }
 
@@ -191,14 +219,11 @@ int WINAPI StretchDIBits(HDC hdc, int xdest, int ydest, int dest_width, int dest
     enter("StretchDIBits");
     Destination d;
     if (rop != SRCCOPY || dest_width <= 0 || dest_height <= 0 || src_width <= 0 || src_height <= 0) return 0;
-    if (PrintedPage* page = printer_page(hdc))
-        return stretch_onto_page(*page, hdc, xdest, ydest, dest_width, dest_height, xsrc, ysrc, src_width, src_height,
-                                 bits, bmi, usage);
     if (!destination_of(hdc, &d)) return 0;
-    DibSource source(hdc, bmi, bits, usage, 0, INT32_MAX);
+    DibSource source(hdc, bmi, bits, usage, 0, INT32_MAX, d);
     if (!source.valid()) return 0;
     draw(source, d, xdest, ydest, dest_width, dest_height, xsrc, source.top_of_stretch(ysrc, src_height), src_width,
-         src_height, put_on_screen);
+         src_height);
     return src_height;
 }
 

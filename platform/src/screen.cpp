@@ -12,10 +12,6 @@ constexpr BYTE kStatics[20][3] = {
     {255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0},
     {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
 
-// A 5- or 6-bit channel widened to 8 bits as Windows' GDI reads a 16-bit screen: the high bits
-// repeated below the value (31 gives 255, 3 gives 24).
-uint32_t expand(uint32_t v, int bits) { return (v << (8 - bits)) | (v >> (2 * bits - 8)); }
-
 // The fixed colours of the displays below 8 bits, in the order their pixel values take: the sixteen
 // of a VGA (the dark ones, light grey, then grey and the bright ones), and black and white.
 constexpr uint32_t kSixteenColours[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
@@ -45,6 +41,13 @@ uint32_t nearest(uint32_t rgb, const uint32_t* colours, int n) {
 }  // namespace
 
 int bytes_per_pixel(int bits) { return bits == 15 ? 2 : (bits + 7) / 8; }
+
+uint32_t widen_channel(uint32_t value, int bits) {
+    if (bits >= 8) return value >> (bits - 8);
+    uint32_t wide = 0;
+    for (int shift = 8 - bits; shift > -bits; shift -= bits) wide |= shift >= 0 ? value << shift : value >> -shift;
+    return wide & 255;
+}
 
 Screen& screen() {
     static Screen s;
@@ -86,8 +89,8 @@ uint32_t screen_pixel_rgb(int x, int y) {
         case 16: {
             uint32_t v = p[0] | (p[1] << 8);
             int green_bits = s.bits == 15 ? 5 : 6;
-            uint32_t r = expand(v >> (5 + green_bits) & 31, 5), g = expand(v >> 5 & ((1u << green_bits) - 1), green_bits),
-                     b = expand(v & 31, 5);
+            uint32_t r = widen_channel(v >> (5 + green_bits) & 31, 5),
+                     g = widen_channel(v >> 5 & ((1u << green_bits) - 1), green_bits), b = widen_channel(v & 31, 5);
             return (r << 16) | (g << 8) | b;
         }
         default: return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16);

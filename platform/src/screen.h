@@ -27,6 +27,11 @@ int bytes_per_pixel(int bits);
 uint32_t screen_pixel_rgb(int x, int y);
 uint32_t screen_value_of_rgb(uint32_t rgb);
 
+// A channel of a pixel widened to 8 bits as Windows' GDI reads 16-bit pixels, on the screen and in
+// bitmaps alike: the value's high bits repeated below it (31 of 5 bits gives 255, 3 gives 24).
+// Channels of 8 bits and more keep their top 8 bits.
+uint32_t widen_channel(uint32_t value, int bits);
+
 // Stores a value made by screen_value_of_rgb at a screen pixel; pixels off the screen are ignored.
 void put_screen_value(int x, int y, uint32_t value);
 

@@ -350,6 +350,65 @@ TEST_F(Display, EmptyRegionsAndDestinationsBeyond32BitsTransferNothing) {
     }
 }
 
+// The native variant shows buffers through the DC it was handed: a memory DC's pastes and scales go
+// into the DIB section selected into it, clipped to the section. (DirectDraw blits to the primary
+// surface, whatever the DC.)
+TEST_F(Display, NativeTransfersIntoAMemoryDcDrawIntoItsBitmap) {
+    if (kDirectX) GTEST_SKIP() << "the DirectX variant blits to the primary surface";
+    for (const Depths& d : kDepths) {
+        SCOPED_TRACE(describe(d));
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(open_buffer(d));
+        constexpr int kW = 150, kH = 80;
+        HDC memory = CreateCompatibleDC(window_dc);
+        BITMAPINFO info{};
+        info.bmiHeader = {40, kW, -kH, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        ASSERT_NE(bitmap, nullptr);
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        kt_setdc(memory);
+        kt_realize(palette);  // palette indices of 8-bit buffers on an 8-bit display go through the DC's
+        kt_vbpaste(0, 99, 0, 49, 3, 52);             // top-left at (3, 3)
+        kt_vbscale(0, 29, 0, 19, 110, 169, 40, 79);  // doubled, past the section's right edge
+        kt_setdc(window_dc);
+        const auto* p = static_cast<const uint32_t*>(bits);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                int c = 0;
+                if (x >= 3 && x < 103 && y >= 3 && y < 53) c = picture(x - 3, y - 3);
+                if (x >= 110 && y >= 40) c = picture((x - 110) / 2, (y - 40) / 2);
+                ASSERT_EQ(p[y * kW + x], kColors[c]) << x << "," << y;
+            }
+        EXPECT_EQ(client(), std::vector<uint32_t>(kClientWidth * kClientHeight, 0)) << "nothing in the window";
+        SelectObject(memory, old);
+        DeleteObject(bitmap);
+        DeleteDC(memory);
+    }
+}
+
+// A 16-bit buffer on a 32-bit display (native variant) shows each 5- and 6-bit channel widened with
+// its high bits repeated below it, as the system reads 16-bit pixels: every value of both channels.
+TEST_F(Display, NativeSixteenBitBufferShowsItsChannelsWithTheirHighBitsRepeated) {
+    if (kDirectX) GTEST_SKIP() << "the DirectX variant's 16-bit buffers need a 16-bit display";
+    ASSERT_TRUE(open_buffer({32, 16}, 64, 2));
+    auto widen = [](uint32_t v, int bits) { return v << (8 - bits) | v >> (2 * bits - 8); };
+    std::vector<uint32_t> want(kClientWidth * kClientHeight, 0);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const auto r = static_cast<uint32_t>(x % 32), g = static_cast<uint32_t>(x),
+                       b = static_cast<uint32_t>(31 - (x + y) % 32);
+            kt_setcolor(static_cast<int>(r << 11 | g << 5 | b));
+            kt_putpixel(x, y);
+            want[static_cast<size_t>(y * kClientWidth + x)] = widen(r, 5) << 16 | widen(g, 6) << 8 | widen(b, 5);
+        }
+    kt_vbpaste(0, 63, 0, 1, 0, 1);
+    kt_vbscale(0, 63, 0, 1, 0, 63, 2, 3);
+    for (size_t i = 0; i < 2 * static_cast<size_t>(kClientWidth); ++i) want[2 * kClientWidth + i] = want[i];
+    EXPECT_EQ(client(), want);
+}
+
 // The DC handed over is where the library draws and writes text, and it stretches by deleting rows
 // and columns.
 TEST_F(Display, SetdcTakesTheWindowDcForDrawingAndText) {

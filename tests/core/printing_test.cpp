@@ -160,6 +160,64 @@ TEST_P(PrintRegions, RegionIsStretchedOntoThePageRectangle) {
     }
 }
 
+// A memory DC as the printer: the region goes into the DIB section selected into it, as onto a page,
+// in the section's format. Ending the document lets the DC go; the bitmap stays.
+TEST_P(PrintRegions, MemoryDcTakesThePrintIntoItsBitmap) {
+    for (int section_bits : {32, 24}) {
+        SCOPED_TRACE(testing::Message() << "section of " << section_bits << " bits");
+        HDC memory = CreateCompatibleDC(window_dc);
+        BITMAPINFO info{};
+        info.bmiHeader = {40, 40, -30, 1, static_cast<WORD>(section_bits), BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        ASSERT_NE(bitmap, nullptr);
+        const size_t pitch = static_cast<size_t>(40 * section_bits / 8);
+        std::memset(bits, 0xFF, pitch * 30);
+        SelectObject(memory, bitmap);
+        EXPECT_EQ(kt_printdc(memory), 0);
+        EXPECT_EQ(kt_vbprint(2, 9, 3, 8, 10, 25, 5, 16, 0), 0);
+        EXPECT_EQ(kt_printer(2), 0);
+        EXPECT_EQ(kt::graphics.printer_dc, nullptr);
+        EXPECT_EQ(standin::live_objects("dc"), 2) << "the printer DC is gone";
+        const auto* p = static_cast<const unsigned char*>(bits);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const unsigned char* q = p + static_cast<size_t>(y) * pitch + static_cast<size_t>(x * section_bits / 8);
+                uint32_t expected = 0xFFFFFF;
+                if (x >= 10 && x <= 25 && y >= 5 && y <= 16)
+                    expected = kPrimaries[colour_at(2 + (x - 10) / 2, 3 + (y - 5) / 2)];
+                ASSERT_EQ(static_cast<uint32_t>(q[0] | q[1] << 8 | q[2] << 16), expected) << x << "," << y;
+            }
+        DeleteObject(bitmap);
+    }
+}
+
+// A 16-bit buffer prints each 5- and 6-bit channel widened with its high bits repeated below it, as
+// the system reads 16-bit pixels: every value of the buffer's layout.
+TEST_P(PrintRegions, SixteenBitChannelsPrintWithTheirHighBitsRepeated) {
+    if (GetParam().bits != 16) GTEST_SKIP() << "16-bit buffers only";
+    const bool five_five_five = GetParam().layout555;
+    const int green_bits = five_five_five ? 5 : 6;
+    auto widen = [](uint32_t v, int bits) { return v << (8 - bits) | v >> (2 * bits - 8); };
+    Picture buffer(kWidth, kHeight);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const uint32_t i = static_cast<uint32_t>(y * kWidth + x);
+            buffer.at(x, y) = (i % 32) << (5 + green_bits) | (i % (1u << green_bits)) << 5 | (31 - i % 32);
+        }
+    write(buffer);
+    const standin::PrintedPage page =
+        print([] { kt_vbprint(0, kWidth - 1, 0, kHeight - 1, 3, 3 + kWidth - 1, 2, 2 + kHeight - 1, 0); });
+    ASSERT_EQ(page.width, 40);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const uint32_t v = buffer.at(x, y);
+            const uint32_t want = widen(v >> (5 + green_bits) & 31, 5) << 16 |
+                                  widen(v >> 5 & ((1u << green_bits) - 1), green_bits) << 8 | widen(v & 31, 5);
+            ASSERT_EQ(page.at(3 + x, 2 + y), want) << x << "," << y;
+        }
+}
+
 TEST_P(PrintRegions, NothingWithoutABufferOrAPrinter) {
     EXPECT_EQ(kt_vbprint(0, 3, 0, 3, 0, 3, 0, 3, 0), 0);  // no printer DC
     kt_vbclose();
@@ -207,14 +265,14 @@ TEST_P(PrintUnits, PageCoordinatesAreConvertedByTheUnits) {
     }
 }
 
-// A DC that reports no page size (not a printer) divides nothing by zero: sized units print
-// nothing, printer pixels still go to it.
+// A printer that reports no page size divides nothing by zero: sized units print nothing, printer
+// pixels and hundredths of the page still go to it.
 TEST_P(PrintUnits, DcWithoutPageSizePrintsNothingInSizedUnits) {
-    HDC memory = CreateCompatibleDC(nullptr);
-    kt_printdc(memory);
+    standin::set_default_printer(page_printer(40, 30, 0, 0));
+    ASSERT_EQ(kt_printer(10), 0);
     standin::clear_calls();
-    for (int units = 1; units <= 6; ++units) EXPECT_EQ(kt_vbprint(0, 3, 0, 3, 0, 10, 0, 10, units), 0);
-    EXPECT_EQ(standin::call_count("StretchDIBits"), 1) << "units 1 needs no page size";
+    for (int units = 0; units <= 6; ++units) EXPECT_EQ(kt_vbprint(0, 3, 0, 3, 0, 10, 0, 10, units), 0);
+    EXPECT_EQ(standin::call_count("StretchDIBits"), 2) << "units 0 and 1 need no page size";
     kt_printer(2);
 }
 

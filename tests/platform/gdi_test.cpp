@@ -11,26 +11,39 @@ protected:
 
 // A 16-colour display is planar, as the VGA's driver describes it: 4 planes of 1 bit. Only the
 // 8-bit display has a system palette to realize palettes in; those below it have fixed colours.
+// Every display transfers and stretches DIBs and blits, and measures its pixels at 96 to the inch
+// (Wine's 1024 x 768 display is 271 x 203 mm); a memory DC describes the display too.
 TEST_F(Gdi, DeviceCapsDescribeTheDisplay) {
     HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    constexpr int kTransfers = RC_BITBLT | RC_DIBTODEV | RC_STRETCHDIB;
     struct Case {
         int bits;
         int bitspixel, planes;
         int numcolors;
         int rastercaps;
         int sizepalette;
-    } cases[] = {{1, 1, 1, 2, 0, 0},     {4, 1, 4, 16, 0, 0},    {8, 8, 1, 20, RC_PALETTE, 256}, {15, 15, 1, -1, 0, 0},
-                 {16, 16, 1, -1, 0, 0}, {24, 24, 1, -1, 0, 0}, {32, 32, 1, -1, 0, 0}};
+    } cases[] = {{1, 1, 1, 2, kTransfers, 0},
+                 {4, 1, 4, 16, kTransfers, 0},
+                 {8, 8, 1, 20, kTransfers | RC_PALETTE, 256},
+                 {15, 15, 1, -1, kTransfers, 0},
+                 {16, 16, 1, -1, kTransfers, 0},
+                 {24, 24, 1, -1, kTransfers, 0},
+                 {32, 32, 1, -1, kTransfers, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bits);
         EXPECT_TRUE(standin::set_display(800, 600, c.bits));
         EXPECT_EQ(standin::display_bits(), c.bits);
-        EXPECT_EQ(GetDeviceCaps(screen, BITSPIXEL), c.bitspixel);
-        EXPECT_EQ(GetDeviceCaps(screen, PLANES), c.planes);
-        EXPECT_EQ(GetDeviceCaps(screen, NUMCOLORS), c.numcolors);
-        EXPECT_EQ(GetDeviceCaps(screen, RASTERCAPS), c.rastercaps);
-        EXPECT_EQ(GetDeviceCaps(screen, SIZEPALETTE), c.sizepalette);
-        EXPECT_EQ(GetDeviceCaps(screen, HORZRES), 800);
+        for (HDC dc : {screen, memory}) {
+            EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), c.bitspixel);
+            EXPECT_EQ(GetDeviceCaps(dc, PLANES), c.planes);
+            EXPECT_EQ(GetDeviceCaps(dc, NUMCOLORS), c.numcolors);
+            EXPECT_EQ(GetDeviceCaps(dc, RASTERCAPS), c.rastercaps);
+            EXPECT_EQ(GetDeviceCaps(dc, SIZEPALETTE), c.sizepalette);
+            EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 800);
+            EXPECT_EQ(GetDeviceCaps(dc, HORZSIZE), 212);  // 211.7 mm
+            EXPECT_EQ(GetDeviceCaps(dc, VERTSIZE), 159);  // 158.75 mm
+        }
     }
     // Depths no display has are refused, and the display stays as it was.
     for (int bits : {0, 2, 3, 12, 64, -8}) {
@@ -38,6 +51,10 @@ TEST_F(Gdi, DeviceCapsDescribeTheDisplay) {
         EXPECT_EQ(standin::display_bits(), 32);
         EXPECT_EQ(GetDeviceCaps(screen, HORZRES), 800);
     }
+    EXPECT_TRUE(standin::set_display(1024, 768, 32));
+    EXPECT_EQ(GetDeviceCaps(memory, HORZSIZE), 271);
+    EXPECT_EQ(GetDeviceCaps(memory, VERTSIZE), 203);
+    DeleteDC(memory);
     ReleaseDC(nullptr, screen);
 }
 

@@ -340,20 +340,178 @@ TEST_F(GdiTransfer, DisplaysOfFewerThan8BitsShowTheNearestOfTheirFixedColours) {
     }
 }
 
+// A memory DC's transfers draw into the DIB section selected into it, in the section's own format,
+// clipped to the bitmap. Where source and section lay pixels out alike (the same masks, the same
+// colour table) the pixel is copied as it is, the unused top byte of 32 bits included, as measured
+// under Wine; otherwise through its colour. Under the default 1x1 bitmap nothing shows, yet the
+// transfer succeeds.
+TEST_F(GdiTransfer, MemoryDcsDrawIntoTheirBitmap) {
+    struct Section {
+        const char* what;
+        int bits;
+        DWORD masks[3];
+    };
+    const Section sections[] = {{"32", 32, {}},    {"24", 24, {}}, {"5-6-5", 16, {0xF800, 0x07E0, 0x001F}},
+                                {"5-5-5", 16, {}}, {"8", 8, {}},   {"4", 4, {}},
+                                {"1", 1, {}}};
+    const Picture pic = sample_picture(6, 4);
+    constexpr int kW = 16, kH = 11;
+    for (const Section& s : sections)
+        for (Format f : kFormats) {
+            SCOPED_TRACE(testing::Message() << "section " << s.what << ", format " << static_cast<int>(f));
+            open_window(32);
+            HDC memory = CreateCompatibleDC(dc);
+            SelectPalette(memory, palette, FALSE);
+            // A top-down section. Its colour table holds the eight colours from entry 3 on, at 1 bit
+            // black and white.
+            std::vector<unsigned char> info(40 + 1024, 0);
+            BITMAPINFOHEADER h{40, kW, -kH, 1, static_cast<WORD>(s.bits),
+                               static_cast<DWORD>(s.masks[0] ? BI_BITFIELDS : BI_RGB), 0, 0, 0, 0, 0};
+            std::memcpy(info.data(), &h, sizeof h);
+            if (s.masks[0]) std::memcpy(&info[40], s.masks, sizeof s.masks);
+            if (s.bits == 8 || s.bits == 4)
+                for (int i = 0; i < 8; ++i) put32(info, 40 + 4 * static_cast<size_t>(3 + i), kColors[i]);
+            if (s.bits == 1) put32(info, 44, 0xFFFFFF);
+            void* bits = nullptr;
+            HBITMAP bitmap = CreateDIBSection(memory, reinterpret_cast<const BITMAPINFO*>(info.data()),
+                                              DIB_RGB_COLORS, &bits, nullptr, 0);
+            ASSERT_NE(bitmap, nullptr);
+            const size_t pitch = (static_cast<size_t>(kW) * static_cast<size_t>(s.bits) / 8 + 3) & ~size_t{3};
+            std::memset(bits, 0xEE, pitch * kH);
+            const std::vector<unsigned char> blank(static_cast<const unsigned char*>(bits),
+                                                   static_cast<const unsigned char*>(bits) + pitch * kH);
+            Dib d = make_dib(pic, f, true);
+            EXPECT_EQ(SetDIBitsToDevice(memory, 1, 2, 6, 4, 0, 0, 0, 4, d.bits.data(), d.bmi(), d.usage), 4)
+                << "the default bitmap";
+            HGDIOBJ old = SelectObject(memory, bitmap);
+            SetStretchBltMode(memory, COLORONCOLOR);
+            EXPECT_EQ(SetDIBitsToDevice(memory, 1, 2, 6, 4, 0, 0, 0, 4, d.bits.data(), d.bmi(), d.usage), 4);
+            // Doubled, overhanging the bitmap's right and bottom edges.
+            EXPECT_EQ(StretchDIBits(memory, 8, 5, 12, 8, 0, 0, 6, 4, d.bits.data(), d.bmi(), d.usage, SRCCOPY), 4);
+            EXPECT_EQ(standin::read_client(window), std::vector<uint32_t>(kWidth * kHeight, 0)) << "not on the screen";
+            // Pixel (x, y) as stored.
+            auto stored = [&](const unsigned char* section, int x, int y) {
+                const unsigned char* row = section + static_cast<size_t>(y) * pitch;
+                if (s.bits == 1) return static_cast<uint32_t>(row[x / 8] >> (7 - x % 8) & 1);
+                if (s.bits == 4) return static_cast<uint32_t>(row[x / 2] >> (x % 2 ? 0 : 4) & 15);
+                uint32_t v = 0;
+                for (int i = 0; i < s.bits / 8; ++i) v |= uint32_t{row[x * s.bits / 8 + i]} << (8 * i);
+                return v;
+            };
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x) {
+                    SCOPED_TRACE(testing::Message() << x << "," << y);
+                    int c = -1;
+                    if (x >= 1 && x < 7 && y >= 2 && y < 6) c = pic.at(x - 1, y - 2);
+                    if (x >= 8 && y >= 5) c = pic.at((x - 8) / 2, (y - 5) / 2);
+                    const uint32_t rgb = kColors[c < 0 ? 0 : c];
+                    const uint32_t r = rgb >> 16, g = rgb >> 8 & 255, b = rgb & 255;
+                    const bool raw = f == Format::Rgb32 || f == Format::Bitfields32;
+                    uint32_t want = stored(blank.data(), x, y);
+                    if (c >= 0) {
+                        switch (s.bits) {
+                            case 32: want = rgb | (raw ? 0x5A000000u : 0); break;
+                            case 24: want = rgb; break;
+                            case 16:
+                                want = s.masks[0] ? (r >> 3) << 11 | (g >> 2) << 5 | b >> 3
+                                                  : (r >> 3) << 10 | (g >> 3) << 5 | b >> 3;
+                                break;
+                            case 1: want = (r + g + b) / 255 >= 2; break;  // white is nearer
+                            default: want = static_cast<uint32_t>(3 + c);
+                        }
+                    }
+                    EXPECT_EQ(stored(static_cast<const unsigned char*>(bits), x, y), want);
+                }
+            SelectObject(memory, old);
+            DeleteObject(bitmap);
+            DeleteDC(memory);
+            TearDown();
+            SetUp();
+        }
+}
+
+// An 8-bit source with the section's own colour table has its indices copied, even where two
+// entries hold one colour (as measured under Wine); with another table each pixel takes the
+// section's nearest colour, the first of equals.
+TEST_F(GdiTransfer, EightBitSectionsTakeTheIndicesOfASourceWithTheirTable) {
+    open_window(32);
+    std::vector<unsigned char> info(40 + 1024, 0);
+    BITMAPINFOHEADER h{40, 4, 1, 1, 8, BI_RGB, 0, 0, 0, 0, 0};
+    std::memcpy(info.data(), &h, sizeof h);
+    for (uint32_t i = 0; i < 256; ++i) put32(info, 40 + 4 * i, 0x010101u * (i / 2));  // entries 2k and 2k + 1 alike
+    const auto* bmi = reinterpret_cast<const BITMAPINFO*>(info.data());
+    HDC memory = CreateCompatibleDC(dc);
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(memory, bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    const unsigned char indices[4] = {33, 32, 200, 201};
+    SetDIBitsToDevice(memory, 0, 0, 4, 1, 0, 0, 0, 1, indices, bmi, DIB_RGB_COLORS);
+    EXPECT_EQ(std::vector<unsigned char>(static_cast<unsigned char*>(bits), static_cast<unsigned char*>(bits) + 4),
+              (std::vector<unsigned char>{33, 32, 200, 201}));
+    put32(info, 40 + 4 * 33, 0x7F7F7F);
+    SetDIBitsToDevice(memory, 0, 0, 4, 1, 0, 0, 0, 1, indices, bmi, DIB_RGB_COLORS);
+    EXPECT_EQ(std::vector<unsigned char>(static_cast<unsigned char*>(bits), static_cast<unsigned char*>(bits) + 4),
+              (std::vector<unsigned char>{254, 32, 200, 200}));
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+}
+
+// A 5- or 6-bit channel of a 16-bit DIB widens to 8 bits with its high bits repeated below it, as
+// the 16-bit screen reads back: every value of both layouts, on a 32-bit screen and into a 32-bit
+// section. The literal pixels were measured under Wine.
+TEST_F(GdiTransfer, SixteenBitChannelsWidenByRepeatingTheirHighBits) {
+    auto widen = [](uint32_t v, int bits) { return v << (8 - bits) | v >> (2 * bits - 8); };
+    for (bool five_six_five : {true, false}) {
+        SCOPED_TRACE(five_six_five ? "5-6-5" : "5-5-5");
+        open_window(32);
+        // Pixel i: red i % 32, green i (i % 32 in 5-5-5), blue 31 - i % 32; 64 pixels over two rows.
+        std::vector<uint16_t> words;
+        std::vector<uint32_t> want;
+        for (uint32_t i = 0; i < 64; ++i) {
+            const uint32_t r = i % 32, g = five_six_five ? i : i % 32, b = 31 - i % 32;
+            words.push_back(static_cast<uint16_t>(five_six_five ? r << 11 | g << 5 | b : r << 10 | g << 5 | b));
+            want.push_back(widen(r, 5) << 16 | widen(g, five_six_five ? 6 : 5) << 8 | widen(b, 5));
+        }
+        EXPECT_EQ(want[7 + 32 * 0], five_six_five ? 0x391CC6u : 0x3939C6u);
+        EXPECT_EQ(want[32 + 15], five_six_five ? 0x7BBE84u : 0x7B7B84u);
+        std::vector<unsigned char> info(52, 0);
+        BITMAPINFOHEADER h{40, 32, -2, 1, 16, static_cast<DWORD>(five_six_five ? BI_BITFIELDS : BI_RGB), 0, 0, 0, 0, 0};
+        std::memcpy(info.data(), &h, sizeof h);
+        put32(info, 40, 0xF800), put32(info, 44, 0x07E0), put32(info, 48, 0x001F);
+        const auto* bmi = reinterpret_cast<const BITMAPINFO*>(info.data());
+        SetDIBitsToDevice(dc, 0, 0, 32, 2, 0, 0, 0, 2, words.data(), bmi, DIB_RGB_COLORS);
+        const std::vector<uint32_t> client = standin::read_client(window);
+        HDC memory = CreateCompatibleDC(dc);
+        BITMAPINFO section{};
+        section.bmiHeader = {40, 32, -2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        HBITMAP bitmap = CreateDIBSection(memory, &section, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        SetDIBitsToDevice(memory, 0, 0, 32, 2, 0, 0, 0, 2, words.data(), bmi, DIB_RGB_COLORS);
+        for (size_t i = 0; i < 64; ++i) {
+            EXPECT_EQ(client[(i / 32) * kWidth + i % 32], want[i]) << "on the screen, pixel " << i;
+            EXPECT_EQ(static_cast<const uint32_t*>(bits)[i], want[i]) << "in the section, pixel " << i;
+        }
+        SelectObject(memory, old);
+        DeleteObject(bitmap);
+        DeleteDC(memory);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(GdiTransfer, RefusesWhatItCannotDraw) {
     open_window(32);
     const Picture pic = sample_picture(4, 4);
     Dib d = make_dib(pic, Format::Rgb24, true);
     Dib bad = d;
     reinterpret_cast<BITMAPINFOHEADER*>(bad.info.data())->biBitCount = 12;
-    HDC memory = CreateCompatibleDC(nullptr);
     EXPECT_EQ(SetDIBitsToDevice(dc, 0, 0, 4, 4, 0, 0, 0, 4, nullptr, d.bmi(), d.usage), 0);
     EXPECT_EQ(SetDIBitsToDevice(dc, 0, 0, 4, 4, 0, 0, 0, 4, bad.bits.data(), bad.bmi(), bad.usage), 0);
-    EXPECT_EQ(SetDIBitsToDevice(memory, 0, 0, 4, 4, 0, 0, 0, 4, d.bits.data(), d.bmi(), d.usage), 0);
     EXPECT_EQ(StretchDIBits(dc, 0, 0, 4, 4, 0, 0, 4, 4, d.bits.data(), d.bmi(), d.usage, 0x00EE0086), 0);
     EXPECT_EQ(StretchDIBits(dc, 0, 0, -4, 4, 0, 0, 4, 4, d.bits.data(), d.bmi(), d.usage, SRCCOPY), 0);
     EXPECT_EQ(standin::read_client(window), std::vector<uint32_t>(kWidth * kHeight, 0));
-    DeleteDC(memory);
 }
 
 }  // namespace
