@@ -276,7 +276,12 @@ int KT_API kt_flicplay(void* context, int frames, int flags) {
     int played = 0;
     while (frames < 0 || played < frames) {
         const Step step = play_frame(player);
-        if (step == Step::kStop || !lock.held()) return played;
+        if (step == Step::kStop || !lock.held()) {
+            // The file is back where the call found it, as memory mode's offset stays; the chunks
+            // read ahead would leave it anywhere.
+            if (!c.from_memory) seek_file(file_start, false);
+            return played;
+        }
         if (!(flags & kNoDelay)) kt_waitfor(c.delay);
         if (step == Step::kFrame) ++played;
     }
