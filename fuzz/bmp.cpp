@@ -14,7 +14,7 @@ void bmp(const uint8_t* data, size_t size) {
     if (kt_bmphead(path.c_str(), header.data()) == 0) kt_bmpsize(header.data(), &width, &height);
     kt_bmppal(path.c_str(), nullptr);
     kt_bmppal(path.c_str(), palette.data());
-    show_on_every_depth(machine, path, data, size, kt_showbmp);
+    show_on_every_depth(machine, path, data, size, {"BMP", kt_showbmp, 2});
 }
 
 }  // namespace fuzzing

@@ -21,18 +21,49 @@ std::vector<Placement> placements(const Depth& d) {
     return {{0, 0, 0}};
 }
 
+template <class Show>
+Drawn draw(const Placement& p, Show show) {
+    start_picture();
+    kt_move(p.x, p.y);
+    const int result = show();
+    return {{result}, take_picture()};
+}
+
+std::string described(const StillReader& reader, const Depth& depth, const Placement& p, uint32_t buffer) {
+    return std::string(reader.name) + " on " + std::to_string(depth.bits) + (depth.layout555 ? " (5-5-5)" : "") +
+           " bits, flags " + std::to_string(p.flags) + " at " + std::to_string(p.x) + "," + std::to_string(p.y) +
+           ", image buffer " + (buffer ? std::to_string(buffer) + " bytes" : "the library's own");
+}
+
 }  // namespace
 
-void show_on_every_depth(Machine& machine, const std::string& path, const uint8_t* data, size_t size, ShowRoutine show) {
+void show_on_every_depth(Machine& machine, const std::string& path, const uint8_t* data, size_t size,
+                         const StillReader& reader) {
+    FileBufferSizes sizes(data, size);
     for (const Depth& depth : all_depths()) {
         if (!machine.open_buffer(depth, kBufferWidth, kBufferHeight)) continue;
-        if (depth.bits == 8) show(path.c_str(), 0);
         for (const Placement& p : placements(depth)) {
-            MemoryImage image(data, size);
-            if (!image.usable()) break;
-            kt_move(p.x, p.y);
-            // The name of a file that is not there: memory mode must not look at it.
-            show("", p.flags | 4);
+            const uint32_t buffer = sizes.next();
+            Drawn from_memory;
+            bool in_memory = false;
+            {
+                MemoryImage image(data, size);
+                if (image.usable()) {
+                    // The name of a file that is not there: memory mode must not look at it.
+                    from_memory = draw(p, [&] { return reader.show("", p.flags | 4); });
+                    in_memory = true;
+                }
+            }
+            FileBuffer file_buffer(buffer);
+            const Drawn from_file = draw(p, [&] { return reader.show(path.c_str(), p.flags); });
+            if (!in_memory) continue;
+            const bool short_chunk = file_buffer.chunk() < size;
+            if (short_chunk && from_file.results[0] == reader.refused_from_short_chunk &&
+                from_memory.results[0] != reader.refused_from_short_chunk) {
+                start_picture();
+                if (from_file.picture == take_picture()) continue;
+            }
+            expect_alike(from_memory, from_file, described(reader, depth, p, buffer));
         }
     }
     machine.close_buffer();
