@@ -21,6 +21,9 @@ std::vector<Placement> placements(const Depth& d) {
     return {{0, 0, 0}};
 }
 
+// What every still-image reader answers for a file that is not of its format.
+constexpr int kNotItsFormat = 2;
+
 template <class Show>
 Drawn draw(const Placement& p, Show show) {
     start_picture();
@@ -57,9 +60,8 @@ void show_on_every_depth(Machine& machine, const std::string& path, const uint8_
             FileBuffer file_buffer(buffer);
             const Drawn from_file = draw(p, [&] { return reader.show(path.c_str(), p.flags); });
             if (!in_memory) continue;
-            const bool short_chunk = file_buffer.chunk() < size;
-            if (short_chunk && from_file.results[0] == reader.refused_from_short_chunk &&
-                from_memory.results[0] != reader.refused_from_short_chunk) {
+            if (reader.first_chunk_needs && file_buffer.chunk() < reader.first_chunk_needs(data, size) &&
+                from_file.results[0] == kNotItsFormat) {
                 start_picture();
                 if (from_file.picture == take_picture()) continue;
             }

@@ -17,11 +17,12 @@ constexpr int kBufferHeight = 30;
 struct StillReader {
     const char* name;
     ShowRoutine show;
-    // What file mode may answer where memory mode draws, when the image buffer is smaller than the
-    // file, and then without drawing anything; -1 for none. The BMP reader takes its headers and
-    // colour table from the first chunk only, so it refuses a file whose pixels start past it (2).
-    int refused_from_short_chunk;
+    // The BMP reader takes its headers and colour table from the first chunk only: when the image
+    // buffer is smaller than the bytes they span, file mode may refuse the file as not a BMP (2),
+    // drawing nothing, where memory mode draws. Null for the readers that read on.
+    uint64_t (*first_chunk_needs)(const uint8_t* data, size_t size);
 };
+
 
 // Shows the image from memory and from the file at `path` on every depth, and ends the process when
 // the two differ.
