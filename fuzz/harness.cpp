@@ -5,7 +5,6 @@
 #include <standin.h>
 
 #include <algorithm>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -214,8 +213,8 @@ void expect_alike(const Drawn& from_memory, const Drawn& from_file, const std::s
     auto first_difference = [](const Bytes& a, const Bytes& b, const char* name) {
         const auto at = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
         if (at.first != a.end() || at.second != b.end())
-            std::fprintf(stderr, "%s differ first at byte %zu of %zu\n", name, static_cast<size_t>(at.first - a.begin()),
-                         a.size());
+            std::fprintf(stderr, "%s differ first at byte %zu of %zu\n", name,
+                         static_cast<size_t>(at.first - a.begin()), a.size());
     };
     first_difference(from_memory.picture.pixels, from_file.picture.pixels, "pixels");
     first_difference(from_memory.picture.palette, from_file.picture.palette, "palettes");

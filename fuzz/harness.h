@@ -65,9 +65,9 @@ private:
 };
 
 // The image buffer an application hands kt_imagebuf before it reads files: a block of exactly its
-// size (1 byte to 64 KB), filled with a byte no reader may show, so that a read past what a refill
-// delivered, or past the block, is caught; with size 0 the library's own 4096 bytes. The internal
-// area is restored after.
+// size (1 byte to 64 KB), so that a read or write past it is caught, filled with a fixed byte, so
+// that a reader that takes bytes no refill delivered draws what memory mode does not; with size 0
+// the library's own 4096 bytes. The internal area is restored after.
 class FileBuffer {
 public:
     explicit FileBuffer(uint32_t size);
