@@ -89,12 +89,6 @@ Drawn draw(const Placement& p, Play play_it) {
     return {play_it(), take_picture()};
 }
 
-std::string described(const Depth& depth, const Placement& p, uint32_t buffer) {
-    return "FLIC on " + std::to_string(depth.bits) + (depth.layout555 ? " (5-5-5)" : "") + " bits, flags " +
-           std::to_string(p.flags) + " at " + std::to_string(p.x) + "," + std::to_string(p.y) + ", image buffer " +
-           (buffer ? std::to_string(buffer) + " bytes" : "the library's own");
-}
-
 }  // namespace
 
 void flic(const uint8_t* data, size_t size) {
@@ -110,7 +104,10 @@ void flic(const uint8_t* data, size_t size) {
         const Depth& depth = all_depths()[d];
         if (!machine.open_buffer(depth, kBufferWidth, kBufferHeight)) continue;
         // The whole show, twice through, on one depth an input chooses.
-        if (d == shown_depth) kt_showflic(path.c_str(), 2, placements(depth)[0].flags);
+        if (d == shown_depth) {
+            FileBuffer file_buffer(sizes.next());
+            kt_showflic(path.c_str(), 2, placements(depth)[0].flags);
+        }
         for (const Placement& p : placements(depth)) {
             const uint32_t buffer = sizes.next();
             Bytes from_file_context(kContextSize);
@@ -132,7 +129,8 @@ void flic(const uint8_t* data, size_t size) {
             FileBuffer file_buffer(buffer);
             const Drawn from_file = draw(p, [&] { return play(from_file_context.data(), p.flags); });
             kt_flicdone(from_file_context.data());
-            if (in_memory) expect_alike(from_memory, from_file, described(depth, p, buffer));
+            if (in_memory)
+                expect_alike(from_memory, from_file, described("FLIC", depth, p.flags, p.x, p.y, buffer));
         }
     }
 }

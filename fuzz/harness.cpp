@@ -200,6 +200,12 @@ void start_picture() {
     }
 }
 
+std::string described(const char* reader, const Depth& depth, int flags, int x, int y, uint32_t buffer) {
+    return std::string(reader) + " on " + std::to_string(depth.bits) + (depth.layout555 ? " (5-5-5)" : "") +
+           " bits, flags " + std::to_string(flags) + " at " + std::to_string(x) + "," + std::to_string(y) +
+           ", image buffer " + (buffer ? std::to_string(buffer) + " bytes" : "the library's own");
+}
+
 void expect_alike(const Drawn& from_memory, const Drawn& from_file, const std::string& what) {
     if (from_memory.results == from_file.results && from_memory.picture == from_file.picture) return;
     std::fprintf(stderr, "file and memory modes differ: %s\n", what.c_str());

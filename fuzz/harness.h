@@ -111,6 +111,8 @@ struct Drawn {
     std::vector<int> results;
     Picture picture;
 };
+// A drawing's reader, depth, flags, place and image buffer (0: the library's own), for a report.
+std::string described(const char* reader, const Depth& depth, int flags, int x, int y, uint32_t buffer);
 // Ends the process, with what differs, unless the file and memory modes drew alike.
 void expect_alike(const Drawn& from_memory, const Drawn& from_file, const std::string& what);
 

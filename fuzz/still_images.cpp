@@ -32,12 +32,6 @@ Drawn draw(const Placement& p, Show show) {
     return {{result}, take_picture()};
 }
 
-std::string described(const StillReader& reader, const Depth& depth, const Placement& p, uint32_t buffer) {
-    return std::string(reader.name) + " on " + std::to_string(depth.bits) + (depth.layout555 ? " (5-5-5)" : "") +
-           " bits, flags " + std::to_string(p.flags) + " at " + std::to_string(p.x) + "," + std::to_string(p.y) +
-           ", image buffer " + (buffer ? std::to_string(buffer) + " bytes" : "the library's own");
-}
-
 }  // namespace
 
 void show_on_every_depth(Machine& machine, const std::string& path, const uint8_t* data, size_t size,
@@ -65,7 +59,7 @@ void show_on_every_depth(Machine& machine, const std::string& path, const uint8_
                 start_picture();
                 if (from_file.picture == take_picture()) continue;
             }
-            expect_alike(from_memory, from_file, described(reader, depth, p, buffer));
+            expect_alike(from_memory, from_file, described(reader.name, depth, p.flags, p.x, p.y, buffer));
         }
     }
     machine.close_buffer();
