@@ -31,8 +31,12 @@ void avi(const uint8_t* data, size_t size) {
     kt_avipal(path.c_str(), nullptr);
     kt_avipal(path.c_str(), palette.data());
 
-    for (const Depth& depth : all_depths()) {
+    const size_t shown_depth = static_cast<size_t>(size % all_depths().size());
+    for (size_t d = 0; d < all_depths().size(); ++d) {
+        const Depth& depth = all_depths()[d];
         if (!machine.open_buffer(depth, kBufferWidth, kBufferHeight)) continue;
+        // The whole show, twice through, on one depth an input chooses.
+        if (d == shown_depth) kt_showavi(path.c_str(), 2, placements(depth)[0].flags);
         for (const Placement& p : placements(depth)) {
             std::vector<int> context(12);
             if (kt_aviopen(path.c_str(), context.data()) != 0) return;

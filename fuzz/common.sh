@@ -60,5 +60,6 @@ fuzz_dict() {
 [ -w /dev/shm ] && export TMPDIR=${TMPDIR:-/dev/shm}
 
 # An input that runs for more than a second, or takes more memory than a small file can justify,
-# is a finding. The programs' own output is not wanted.
+# is a finding: each target reports one over a second of processor time itself (fuzz/target.cpp),
+# -timeout=1 ends one that hangs (after about 2 s). The programs' own output is not wanted.
 fuzz_limits=(-timeout=1 -rss_limit_mb=2048 -malloc_limit_mb=1024 -close_fd_mask=1)

@@ -8,16 +8,18 @@
 
 namespace fuzzing {
 
-// BMP, PCX and JPEG files: the header queries on the file, display from the file, and display from
-// memory into buffers of every depth with the palette, placement and clipping flags.
+// BMP, PCX and JPEG files: the header queries on the file, then display from memory and from the
+// file (through image buffers of the input's sizes) into buffers of every depth with the palette,
+// placement and clipping flags, the two pictures alike.
 void bmp(const uint8_t* data, size_t size);
 void pcx(const uint8_t* data, size_t size);
 void jpeg(const uint8_t* data, size_t size);
-// FLI/FLC animations: the header query, opening and playing from the file, and playing, skipping
-// and rewinding from memory into buffers of every depth.
+// FLI/FLC animations: the header query, the whole show, and playing, skipping and rewinding from
+// memory and from the file (through image buffers of the input's sizes) into buffers of every
+// depth, the two alike.
 void flic(const uint8_t* data, size_t size);
-// AVI files: the header and palette readers, and playback through the AVI file library into
-// buffers of every depth.
+// AVI files: the header and palette readers, the whole show, and playback through the AVI file
+// library into buffers of every depth.
 void avi(const uint8_t* data, size_t size);
 // A DIB put on the clipboard by another program, pasted into buffers of every depth.
 void clipboard(const uint8_t* data, size_t size);

@@ -1,8 +1,10 @@
 #include "harness.h"
 
 #include <KTWIN.H>
+#include <core/pixels.h>
 #include <standin.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -111,6 +113,118 @@ MemoryImage::MemoryImage(const uint8_t* data, size_t size) {
 MemoryImage::~MemoryImage() {
     kt_imagebuf(nullptr, 0);
     std::free(bytes_);
+}
+
+FileBuffer::FileBuffer(uint32_t size) : size_(size) {
+    if (size == 0) return;
+    bytes_ = static_cast<unsigned char*>(std::malloc(size));
+    if (!bytes_) std::abort();
+    std::memset(bytes_, 0xA5, size);
+    kt_imagebuf(bytes_, static_cast<int>(size));
+}
+
+FileBuffer::~FileBuffer() {
+    kt_imagebuf(nullptr, 0);
+    std::free(bytes_);
+}
+
+uint32_t FileBuffer::chunk() const { return size_ ? size_ : 4096; }
+
+namespace {
+
+constexpr uint32_t kLargestFileBuffer = 65536;
+
+// FNV-1a over the input, then a finaliser per read so that neighbouring reads differ.
+uint64_t input_hash(const uint8_t* data, size_t size) {
+    uint64_t h = 14695981039346656037u;
+    for (size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 1099511628211u;
+    return h;
+}
+
+uint64_t mix(uint64_t h) {
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdu;
+    h ^= h >> 33;
+    return h;
+}
+
+}  // namespace
+
+FileBufferSizes::FileBufferSizes(const uint8_t* data, size_t size)
+    : hash_(input_hash(data, size)),
+      length_(static_cast<uint32_t>(std::clamp<size_t>(size, 1, kLargestFileBuffer))) {}
+
+uint32_t FileBufferSizes::next() {
+    const uint64_t h = mix(hash_ + 0x9e3779b97f4a7c15u * ++reads_);
+    const uint32_t pick = static_cast<uint32_t>(h >> 8);
+    switch (h % 8) {
+        case 0: return 0;
+        case 1: return 1 + pick % 3;
+        case 2: return 1 + pick % 64;
+        case 3: return std::max(1u, length_ - 1);
+        case 4: return length_;
+        case 5: return kLargestFileBuffer;
+        case 6: return 1 + pick % length_;
+        default: return 1 + pick % kLargestFileBuffer;
+    }
+}
+
+Picture take_picture() {
+    Picture p;
+    p.palette.resize(768);
+    kt_getdacs(0, 256, p.palette.data());
+    kt::PixelLock lock;
+    if (!lock) return p;
+    const size_t row = static_cast<size_t>(kt::graphics.width) * kt::bytes_per_pixel();
+    for (int y = 0; y < kt::graphics.height; ++y) {
+        const unsigned char* at = kt::row_address(y);
+        p.pixels.insert(p.pixels.end(), at, at + row);
+    }
+    return p;
+}
+
+void start_picture() {
+    unsigned char palette[768];
+    for (int i = 0; i < 256; ++i) {
+        palette[3 * i] = static_cast<unsigned char>(i);
+        palette[3 * i + 1] = static_cast<unsigned char>(i * 37);
+        palette[3 * i + 2] = static_cast<unsigned char>(255 - i);
+    }
+    kt_setdacs(0, 256, palette);
+    kt::PixelLock lock;
+    if (!lock) return;
+    const int row = kt::graphics.width * kt::bytes_per_pixel();
+    for (int y = 0; y < kt::graphics.height; ++y) {
+        unsigned char* at = kt::row_address(y);
+        for (int i = 0; i < row; ++i) at[i] = static_cast<unsigned char>(i * 7 + y * 11);
+    }
+}
+
+std::string described(const char* reader, const Depth& depth, int flags, int x, int y, uint32_t buffer) {
+    return std::string(reader) + " on " + std::to_string(depth.bits) + (depth.layout555 ? " (5-5-5)" : "") +
+           " bits, flags " + std::to_string(flags) + " at " + std::to_string(x) + "," + std::to_string(y) +
+           ", image buffer " + (buffer ? std::to_string(buffer) + " bytes" : "the library's own");
+}
+
+void expect_alike(const Drawn& from_memory, const Drawn& from_file, const std::string& what) {
+    if (from_memory.results == from_file.results && from_memory.picture == from_file.picture) return;
+    std::fprintf(stderr, "file and memory modes differ: %s\n", what.c_str());
+    auto list = [](const std::vector<int>& results) {
+        std::string s;
+        for (int r : results) s += " " + std::to_string(r);
+        return s;
+    };
+    std::fprintf(stderr, "results from memory:%s; from the file:%s\n", list(from_memory.results).c_str(),
+                 list(from_file.results).c_str());
+    auto first_difference = [](const Bytes& a, const Bytes& b, const char* name) {
+        const auto at = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+        if (at.first != a.end() || at.second != b.end())
+            std::fprintf(stderr, "%s differ first at byte %zu of %zu\n", name,
+                         static_cast<size_t>(at.first - a.begin()), a.size());
+    };
+    first_difference(from_memory.picture.pixels, from_file.picture.pixels, "pixels");
+    first_difference(from_memory.picture.palette, from_file.picture.palette, "palettes");
+    std::abort();
 }
 
 // Made on first use and kept to the end of the process, past every static object: the directory

@@ -64,6 +64,58 @@ private:
     bool usable_ = false;
 };
 
+// The image buffer an application hands kt_imagebuf before it reads files: a block of exactly its
+// size (1 byte to 64 KB), so that a read or write past it is caught, filled with a fixed byte, so
+// that a reader that takes bytes no refill delivered draws what memory mode does not; with size 0
+// the library's own 4096 bytes. The internal area is restored after.
+class FileBuffer {
+public:
+    explicit FileBuffer(uint32_t size);
+    ~FileBuffer();
+    FileBuffer(const FileBuffer&) = delete;
+    FileBuffer& operator=(const FileBuffer&) = delete;
+    uint32_t chunk() const;  // the bytes one refill asks for
+
+private:
+    unsigned char* bytes_ = nullptr;
+    uint32_t size_ = 0;
+};
+
+// The image-buffer sizes of one input's file reads, one per read, derived from its bytes: each input
+// takes a few (the library's own area, 1 to 3 bytes, a few dozen, its own length and one less, 64 KB,
+// any size up to its length or to 64 KB) rather than every size each time, and the same ones again
+// when it is replayed.
+class FileBufferSizes {
+public:
+    FileBufferSizes(const uint8_t* data, size_t size);
+    uint32_t next();  // 0: the library's own area
+
+private:
+    uint64_t hash_;
+    uint32_t length_;
+    uint32_t reads_ = 0;
+};
+
+// The active buffer's pixels, every row in order, and the library palette: what a drawing leaves.
+struct Picture {
+    Bytes pixels;
+    Bytes palette;  // 256 R,G,B triplets
+    bool operator==(const Picture&) const = default;
+};
+Picture take_picture();
+// Known pixels and a known palette in the active buffer, so that two drawings start alike.
+void start_picture();
+
+// What one way of reading a file did: the results of its calls and the picture it left.
+struct Drawn {
+    std::vector<int> results;
+    Picture picture;
+};
+// A drawing's reader, depth, flags, place and image buffer (0: the library's own), for a report.
+std::string described(const char* reader, const Depth& depth, int flags, int x, int y, uint32_t buffer);
+// Ends the process, with what differs, unless the file and memory modes drew alike.
+void expect_alike(const Drawn& from_memory, const Drawn& from_file, const std::string& what);
+
 // The process's scratch directory (made on first use, removed at exit), as a host path.
 const std::string& scratch_dir();
 // Writes the bytes to a file of that name in the scratch directory; its host path.

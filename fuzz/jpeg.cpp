@@ -12,7 +12,7 @@ void jpeg(const uint8_t* data, size_t size) {
     Bytes header(10);
     int width = 0, height = 0;
     if (kt_jpeghead(path.c_str(), header.data()) == 0) kt_jpegsize(header.data(), &width, &height);
-    show_on_every_depth(machine, path, data, size, kt_showjpeg);
+    show_on_every_depth(machine, path, data, size, {"JPEG", kt_showjpeg, nullptr});
 }
 
 }  // namespace fuzzing

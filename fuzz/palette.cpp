@@ -17,9 +17,10 @@ namespace fuzzing {
 namespace {
 
 // The utilities draw and write the whole picture a header declares, whatever the file holds: that
-// work is theirs by design and grows with the declared size, so larger pictures are left out here
-// (their reading is fuzzed by the BMP and PCX targets).
-constexpr int64_t kMostPixels = 256 * 256;
+// work is theirs by design and grows with the declared size. Every picture is read and checked, but
+// the machine here holds no bitmap larger than this, so that a larger one takes the utilities'
+// path for a buffer they cannot have and the input stays within its time.
+constexpr int64_t kMostPixels = 1024 * 1024;
 
 bool small_picture(const std::string& name) {
     unsigned char header[128];
@@ -37,7 +38,7 @@ void palette(const uint8_t* data, size_t size) {
     standin::reset();
     // The programs tell BMP from PCX by the header, never by the name.
     std::string input = write_scratch("input.img", data, size);
-    if (!small_picture(input)) return;
+    if (!small_picture(input)) standin::fail_always("CreateDIBSection");
     std::string output = scratch_dir() + "/output.img";
     std::string fold = "Tintfold", pair = "Tintpair";
     char* fold_args[] = {fold.data(), input.data(), output.data(), nullptr};

@@ -17,7 +17,7 @@ void pcx(const uint8_t* data, size_t size) {
     }
     kt_pcxpal(path.c_str(), nullptr);
     kt_pcxpal(path.c_str(), palette.data());
-    show_on_every_depth(machine, path, data, size, kt_showpcx);
+    show_on_every_depth(machine, path, data, size, {"PCX", kt_showpcx, nullptr});
 }
 
 }  // namespace fuzzing

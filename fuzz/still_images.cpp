@@ -21,18 +21,45 @@ std::vector<Placement> placements(const Depth& d) {
     return {{0, 0, 0}};
 }
 
+// What every still-image reader answers for a file that is not of its format.
+constexpr int kNotItsFormat = 2;
+
+template <class Show>
+Drawn draw(const Placement& p, Show show) {
+    start_picture();
+    kt_move(p.x, p.y);
+    const int result = show();
+    return {{result}, take_picture()};
+}
+
 }  // namespace
 
-void show_on_every_depth(Machine& machine, const std::string& path, const uint8_t* data, size_t size, ShowRoutine show) {
+void show_on_every_depth(Machine& machine, const std::string& path, const uint8_t* data, size_t size,
+                         const StillReader& reader) {
+    FileBufferSizes sizes(data, size);
     for (const Depth& depth : all_depths()) {
         if (!machine.open_buffer(depth, kBufferWidth, kBufferHeight)) continue;
-        if (depth.bits == 8) show(path.c_str(), 0);
         for (const Placement& p : placements(depth)) {
-            MemoryImage image(data, size);
-            if (!image.usable()) break;
-            kt_move(p.x, p.y);
-            // The name of a file that is not there: memory mode must not look at it.
-            show("", p.flags | 4);
+            const uint32_t buffer = sizes.next();
+            Drawn from_memory;
+            bool in_memory = false;
+            {
+                MemoryImage image(data, size);
+                if (image.usable()) {
+                    // The name of a file that is not there: memory mode must not look at it.
+                    from_memory = draw(p, [&] { return reader.show("", p.flags | 4); });
+                    in_memory = true;
+                }
+            }
+            FileBuffer file_buffer(buffer);
+            const Drawn from_file = draw(p, [&] { return reader.show(path.c_str(), p.flags); });
+            if (!in_memory) continue;
+            if (reader.first_chunk_needs && file_buffer.chunk() < reader.first_chunk_needs(data, size) &&
+                from_file.results[0] == kNotItsFormat) {
+                start_picture();
+                if (from_file.picture == take_picture()) continue;
+            }
+            expect_alike(from_memory, from_file, described(reader.name, depth, p.flags, p.x, p.y, buffer));
         }
     }
     machine.close_buffer();

@@ -1,5 +1,6 @@
-// The still-image readers' shared run: header queries and display from the file, then display from
-// memory on every depth with placements that clip at each edge.
+// The still-image readers' shared run: on every depth, with placements that clip at each edge, the
+// image drawn from memory and from the file through an image buffer of the input's choosing, and
+// the two pictures held against each other.
 #pragma once
 
 #include "harness.h"
@@ -13,7 +14,19 @@ using ShowRoutine = int (*)(const char* filename, int flags);
 constexpr int kBufferWidth = 40;
 constexpr int kBufferHeight = 30;
 
-// Shows the image from the file at `path` on an 8-bit buffer, and from memory on every depth.
-void show_on_every_depth(Machine& machine, const std::string& path, const uint8_t* data, size_t size, ShowRoutine show);
+struct StillReader {
+    const char* name;
+    ShowRoutine show;
+    // The BMP reader takes its headers and colour table from the first chunk only: when the image
+    // buffer is smaller than the bytes they span, file mode may refuse the file as not a BMP (2),
+    // drawing nothing, where memory mode draws. Null for the readers that read on.
+    uint64_t (*first_chunk_needs)(const uint8_t* data, size_t size);
+};
+
+
+// Shows the image from memory and from the file at `path` on every depth, and ends the process when
+// the two differ.
+void show_on_every_depth(Machine& machine, const std::string& path, const uint8_t* data, size_t size,
+                         const StillReader& reader);
 
 }  // namespace fuzzing

@@ -279,7 +279,12 @@ int KT_API kt_flicplay(void* context, int frames, int flags) {
         Step step = play_frame(player);
         // A frame's colours are loaded by its end, however it ends.
         if (!settle_colors(lock)) step = Step::kStop;
-        if (step == Step::kStop || !lock.held()) return played;
+        if (step == Step::kStop || !lock.held()) {
+            // The file is back where the call found it, as memory mode's offset stays; the chunks
+            // read ahead would leave it anywhere.
+            if (!c.from_memory) seek_file(file_start, false);
+            return played;
+        }
         if (!(flags & kNoDelay)) kt_waitfor(c.delay);
         if (step == Step::kFrame) ++played;
     }

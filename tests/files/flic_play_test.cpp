@@ -128,12 +128,12 @@ TEST_F(FlicResumeTest, NextCallStartsAtTheNextFrame) {
         }
         EXPECT_EQ(kt_flicplay(context, -1, flags), 1);
         EXPECT_EQ(shown_region(0, 0, 12, 7), colours_of(pictures[4], palette));
+        // Only a call that played all it was asked for moves the position: one that ran to the end
+        // of the data leaves it at the frame it started from, in the file as in memory.
         if (memory) {
-            // Only a call that played all it was asked for moves the offset: one that ran to the
-            // end of the data leaves it at the frame it started from.
             EXPECT_EQ(context_offset(context), offsets[5]);
-            EXPECT_EQ(kt_flicskip(context, 1), 1);
         }
+        EXPECT_EQ(kt_flicskip(context, 1), 1);
         EXPECT_EQ(kt_flicplay(context, 1, flags), 0);
         EXPECT_EQ(kt_flicplay(context, -1, flags), 0);
         kt_flicdone(context);
