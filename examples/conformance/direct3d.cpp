@@ -126,6 +126,10 @@ void direct3d(Run& run, HWND window) {
             textured_quads();
             kt_ddframe(1);
             run.note("generation %d: DrawPrimitive status %#x", generation, static_cast<unsigned>(kt_ddstatus()));
+            // Eviction only asks a hardware device to let go of its managed textures: the result is
+            // always 0, and the status is what the device answered, or unchanged.
+            run.expect(kt_tmevict() == 0, "generation %d: kt_tmevict gives 0", generation);
+            run.note("generation %d: after kt_tmevict status %#x", generation, static_cast<unsigned>(kt_ddstatus()));
             char name[32];
             std::snprintf(name, sizeof name, "generation%d", generation);
             run.picture(name, colours_of_corner(active_buffer(), 2 * kWidth, kHeight));

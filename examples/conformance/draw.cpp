@@ -545,6 +545,25 @@ void view_coordinates(Run& run) {
     conversions("one column and no rows");
 }
 
+// Client coordinates of the window that has the focus (64 x 48) against the active buffer (96 x
+// 72): buffer to client and back, truncating, far out of range too.
+void client_coordinates(Run& run) {
+    const int probes[] = {INT_MIN, -97, -1, 0, 1, 2, 3, 47, 48, 63, 64, 71, 95, 96, 12345, INT_MAX};
+    std::string text[4];
+    char one[40];
+    for (int v : probes) {
+        const int results[4] = {kt_xclient(v), kt_yclient(v), kt_xvb(v), kt_yvb(v)};
+        for (int i = 0; i < 4; ++i) {
+            std::snprintf(one, sizeof one, " %d:%d", v, results[i]);
+            text[i] += one;
+        }
+    }
+    const char* names[4] = {"kt_xclient", "kt_yclient", "kt_xvb", "kt_yvb"};
+    for (int i = 0; i < 4; ++i) run.note("client %s%s", names[i], text[i].c_str());
+    run.expect(kt_xclient(96) == 64 && kt_yclient(72) == 48 && kt_xvb(64) == 96 && kt_yvb(48) == 72,
+               "client conversions scale by 64/96 and 48/72");
+}
+
 // World coordinates over -10 to 10 across and -7.5 to 7.5 up: the extents as kept, points to
 // buffer pixels (rounding at the halves, beyond the edges) and pixels back to world points.
 void world_coordinates(Run& run) {
@@ -806,6 +825,7 @@ void run_depth(Run& run, HDC window_dc, int depth) {
     if (depth == 8) {
         palettes(run);
         view_coordinates(run);
+        client_coordinates(run);
         world_coordinates(run);
         int major = 0, minor = 0;
         kt_version(&major, &minor);
