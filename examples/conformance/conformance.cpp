@@ -138,6 +138,18 @@ int Run::finish() {
     return failures_ ? 1 : 0;
 }
 
+std::string exact(const double* values, int count) {
+    std::string text;
+    char one[20];
+    for (int i = 0; i < count; ++i) {
+        uint64_t bits;
+        std::memcpy(&bits, &values[i], sizeof bits);
+        std::snprintf(one, sizeof one, "%s%016llx", i ? " " : "", static_cast<unsigned long long>(bits));
+        text += one;
+    }
+    return text;
+}
+
 Picture active_buffer() {
     Picture p;
     if (kt_vbhandle() < 0) return p;

@@ -86,6 +86,10 @@ private:
     HPALETTE palette_;
 };
 
+// Doubles as the hex digits of their bits, space-separated: equal text is equal bits, whatever
+// each system's printf makes of them.
+std::string exact(const double* values, int count);
+
 // The active buffer's pixels as they are stored, at its depth (8-bit buffers with the library's
 // palette, 16-bit ones with the 16-bit layout in use). An empty picture when no buffer is active.
 Picture active_buffer();

@@ -73,7 +73,7 @@ void draw_pattern(int shade) {
     kt_setcolorrgb(0, 0, 0);
     kt_rect(36, 52, 30, 44);
     // At 32 bits black with the fourth byte set: DirectDraw compares a colour key on a pixel's
-    // colour bits only, so kt_vbtzcopy's blit skips it like black (its memory copy does not).
+    // colour bits only, so kt_vbtzcopy's blit skips it like black, as its memory copy does.
     kt_setcolor(static_cast<int>(0xFF000000u));
     for (int i = 0; i < 8; ++i) kt_putpixel(38 + i, 32 + i);
     kt_setcolorrgb(255, 255, 255);

@@ -400,19 +400,6 @@ void world_forms() {
     kt_initw();
 }
 
-// Doubles as the hex digits of their bits: equal text is equal bits, whatever printf makes of them.
-std::string exact(const double* v, int count) {
-    std::string text;
-    char one[20];
-    for (int i = 0; i < count; ++i) {
-        uint64_t bits;
-        std::memcpy(&bits, &v[i], sizeof bits);
-        std::snprintf(one, sizeof one, "%s%016llx", i ? " " : "", static_cast<unsigned long long>(bits));
-        text += one;
-    }
-    return text;
-}
-
 // RGB triplets to the buffer's colour values and back: out-of-range components, and at 16 bits
 // values with every field full, one step in each field, and bits beyond the pixel. At 8 bits
 // kt_unmaprgb writes nothing, so the outputs keep the -1 they start with.

@@ -25,19 +25,6 @@ constexpr int kTexture = 16;  // texels a side
 // A result as an integer of millionths, so that no printf's rounding enters the comparison.
 long long millionths(double v) { return std::llround(v * 1e6); }
 
-// Doubles as the hex digits of their bits: equal text is equal bits, whatever printf makes of them.
-std::string exact(const double* v, int count) {
-    std::string text;
-    char one[20];
-    for (int i = 0; i < count; ++i) {
-        uint64_t bits;
-        std::memcpy(&bits, &v[i], sizeof bits);
-        std::snprintf(one, sizeof one, "%s%016llx", i ? " " : "", static_cast<unsigned long long>(bits));
-        text += one;
-    }
-    return text;
-}
-
 void note_points(Run& run, const char* what, const double* p, int count) {
     for (int i = 0; i < count; ++i)
         run.note("%s %d: %lld %lld %lld", what, i, millionths(p[3 * i]), millionths(p[3 * i + 1]),
