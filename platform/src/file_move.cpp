@@ -26,7 +26,7 @@ BOOL WINAPI MoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags) {
     const std::string from = host_path(existing), to = host_path(target);
     struct stat st {};
     if (from.empty() || to.empty() || ::lstat(from.c_str(), &st) != 0) {
-        SetLastError(!from.empty() && !to.empty() && errno == ENOENT ? 2u : 3u);  // file, path not found
+        SetLastError(!from.empty() && !to.empty() && errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
         return FALSE;
     }
     if (held_open(from)) {
@@ -45,9 +45,9 @@ BOOL WINAPI MoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags) {
     }
     if (std::rename(from.c_str(), to.c_str()) == 0) return TRUE;
     switch (errno) {
-        case EXDEV: SetLastError(17); break;  // not the same device
+        case EXDEV: SetLastError(ERROR_NOT_SAME_DEVICE); break;
         case ENOENT:
-        case ENOTDIR: SetLastError(3); break;  // path not found
+        case ENOTDIR: SetLastError(ERROR_PATH_NOT_FOUND); break;
         default: SetLastError(ERROR_ACCESS_DENIED);
     }
     return FALSE;

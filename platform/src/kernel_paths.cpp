@@ -133,7 +133,7 @@ DWORD WINAPI GetFileAttributesA(LPCSTR path) {
     const std::string host = host_path(path);
     struct stat st {};
     if (host.empty() || ::stat(host.c_str(), &st) != 0) {
-        SetLastError(2);
+        SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_FILE_ATTRIBUTES;
     }
     return S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;

@@ -46,7 +46,7 @@ extern "C" {
 BOOL WINAPI EnumPrintersA(DWORD flags, LPSTR, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed,
                           LPDWORD returned) {
     if (enter("EnumPrintersA") || !needed || !returned || level != 5 || !(flags & PRINTER_ENUM_DEFAULT)) {
-        SetLastError(87);  // ERROR_INVALID_PARAMETER
+        SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     *returned = 0;

@@ -151,7 +151,9 @@ TEST_F(Setup, OnADisplayOfFewerThan8BitsTheBackdropIsFlatAndThePaletteTheDefault
         for (int y = 0; y < 480; ++y)
             for (int x = 0; x < 640; ++x) {
                 const bool banner = x >= 7 && x <= 630 && y >= 27 && y <= 96;
-                if (!banner) ASSERT_EQ(pixels[static_cast<size_t>(y) * 640 + x], flat) << x << "," << y;
+                if (!banner) {
+                    ASSERT_EQ(pixels[static_cast<size_t>(y) * 640 + x], flat) << x << "," << y;
+                }
             }
         for (int i = 0; i < 8; ++i) {
             for (auto [at, fixed] : {std::pair{i, kFixed[i]}, std::pair{248 + i, kFixed[8 + i]}}) {
