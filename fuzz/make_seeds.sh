@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes the fuzz targets' seed corpora, one directory per reader under OUTDIR, from outside tools
-# (ImageMagick, netpbm, libjpeg-turbo's cjpeg, ffmpeg, Info-ZIP zip, Python's zipfile) and from the
-# library's own writers (SEED_WRITER: the fuzz build's seed_writer). Every seed is small, so that
-# the fuzzer's inputs stay small and each runs in milliseconds.
+# (ImageMagick, netpbm, libjpeg-turbo's cjpeg, ffmpeg, Info-ZIP zip, bsdtar, Python's zipfile) and
+# from the library's own writers (SEED_WRITER: the fuzz build's seed_writer). Every seed is small, so
+# that the fuzzer's inputs stay small and each runs in milliseconds.
 #   fuzz/make_seeds.sh OUTDIR SEED_WRITER
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -91,8 +91,8 @@ for bmp in netpbm-8 netpbm-24 netpbm-1 magick-v5-24 magick-565 magick-argb topdo
 done
 
 # Zip archives: stored and deflated members in directories (fixed and dynamic Huffman codes, and
-# stored blocks), data descriptors, zip64 records, a comment, damaged sizes and data, and the
-# members the kit refuses (a name leaving the destination, a link).
+# stored blocks), data descriptors, zip64 records, a comment, bytes after the end record, damaged
+# sizes and data, and the members the kit refuses (a name leaving the destination, a link).
 mkdir -p tree/docs/sub
 printf 'Read me first.\r\n' > tree/readme.txt
 printf 'x%.0s' $(seq 1 300) > tree/docs/long.txt
@@ -103,6 +103,9 @@ seq 1 400 > numbers.txt
   try zip -q -r -fd "$out/unzip/zip-descriptors.zip" readme.txt docs/long.txt &&
   try zip -q -r -fz "$out/unzip/zip-zip64.zip" readme.txt docs)
 (cd tree && echo "distribution" | try zip -q -z "$out/unzip/zip-comment.zip" readme.txt)
+# bsdtar pads its archives with zeros to a whole block, and names the members of "." "./...".
+(cd tree && bsdtar --format zip -cf - . 2>/dev/null > "$out/unzip/bsdtar-dot.zip" ||
+  echo "make_seeds: skipped: bsdtar" >&2)
 try zip -q -9 "$out/unzip/zip-dynamic.zip" numbers.txt
 archives="$root/tests/platform/unzipkit_archives.py"
 try "$python" "$archives" tree "$out/unzip/python-deflated.zip" tree deflated 6

@@ -65,14 +65,18 @@ typedef struct {
 int WINAPI UnzipProcessStartup(HINSTANCE instance);
 int WINAPI UnzipThreadStartup(void);
 /* Writes every member of lpszZIPFile that matches lpszFilespec ("*.*": all; else one member's name,
-   compared without regard to ASCII case, '\\' matching '/') under lpszDestination, which is made when
-   missing. recurseFlag 1 keeps the members' directories, 0 puts every file directly in the destination.
+   compared without regard to ASCII case, '\\' matching '/', the name's "." components left out) under
+   lpszDestination, which is made when missing. recurseFlag 1 keeps the members' directories, 0 puts
+   every file directly in the destination.
    A member is written to a new file beside its target and takes the target's place only once its size
    and CRC-32 have been checked, so a damaged member leaves nothing and an existing file stays as it was.
    The caller's paths (archive, destination, the rename procedure's) are Windows paths, reaching the
-   host as the stand-in's other file calls' do. Members whose names are absolute, carry a drive, a
-   '..', a '.' or an empty component, a backslash or a control character, and symbolic links, are
-   refused; the directories below the destination are entered without following symbolic links.
+   host as the stand-in's other file calls' do. A "." component of a member's name is the directory
+   it stands in ("./dir/file" is "dir/file"; a directory "./" is the destination). Members whose
+   names are absolute, carry a drive, a '..' or an empty component, a backslash or a control
+   character, files named by "." components alone, and symbolic links, are refused; the directories
+   below the destination are entered without following symbolic links. The archive's end record is
+   the last one near its end whose fields hold; bytes may follow it.
    An archive in which the data of two members overlap is refused whole, before anything is written.
    UNZIP_OK when every matching member was written. */
 int WINAPI UnzipExtract(UNZIPCMDSTRUCT* command);

@@ -91,7 +91,9 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATT
     struct stat before {};
     const bool existed = ::stat(name, &before) == 0;
     if (existed && S_ISDIR(before.st_mode)) {  // a directory is not a file to open
-        SetLastError(kErrorAccessDenied);
+        // Its name is taken, though: a new file of that name is refused as for an existing file, so
+        // that a caller looking for a free name goes on to the next one.
+        SetLastError(disposition == CREATE_NEW ? kErrorFileExists : kErrorAccessDenied);
         return INVALID_HANDLE_VALUE;
     }
     // The share check comes before the open, so that a refused open truncates nothing.

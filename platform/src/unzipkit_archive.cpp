@@ -144,29 +144,17 @@ bool members_overlap(int fd, const Directory& directory) {
     return false;
 }
 
-}  // namespace
+// Where the central directory lies, as an end record (and the zip64 records it points to) gives it.
+struct CentralLocation {
+    uint64_t entries = 0, size = 0, offset = 0;
+};
 
-DirectoryResult read_directory(int fd, uint64_t file_size, Directory& directory) {
-    directory = Directory{};
-    if (file_size < kEndSize) return DirectoryResult::NotZip;
-    const uint64_t tail_size = std::min(file_size, kEndSize + kMaxComment);
-    const uint64_t tail_start = file_size - tail_size;
-    std::vector<unsigned char> tail(static_cast<size_t>(tail_size));
-    if (!read_at(fd, tail_start, tail.data(), tail.size())) return DirectoryResult::ReadFailed;
-
-    // The end record is the one whose comment reaches exactly to the end of the file.
-    uint64_t end_at = 0;
-    bool found = false;
-    for (uint64_t p = tail_size - kEndSize + 1; p-- > 0;) {
-        if (le32(&tail[p]) == kEndSignature && p + kEndSize + le16(&tail[p + 20]) == tail_size) {
-            end_at = p;
-            found = true;
-            break;
-        }
-    }
-    if (!found) return DirectoryResult::NotZip;
-    const unsigned char* end = &tail[end_at];
-    const uint64_t end_offset = tail_start + end_at;
+// Reads the end record at `end_offset` (bytes `end` of it) and the zip64 records before it. NotZip
+// when its fields do not hold: its comment runs past the end of the file, or the central directory
+// does not lie before it in the file or does not begin with a central header.
+DirectoryResult read_end_record(int fd, uint64_t file_size, uint64_t end_offset, const unsigned char* end,
+                                CentralLocation& where) {
+    if (le16(end + 20) > file_size - end_offset - kEndSize) return DirectoryResult::NotZip;
     uint64_t disk = le16(end + 4), directory_disk = le16(end + 6);
     uint64_t entries_here = le16(end + 8), entries = le16(end + 10);
     uint64_t size = le32(end + 12), offset = le32(end + 16);
@@ -192,6 +180,43 @@ DirectoryResult read_directory(int fd, uint64_t file_size, Directory& directory)
     }
     if (disk != 0 || directory_disk != 0 || entries_here != entries) return DirectoryResult::Unsupported;
     if (offset > limit || size > limit - offset || entries > size / kCentralSize) return DirectoryResult::NotZip;
+    if (entries > 0) {
+        unsigned char signature[4];
+        if (!read_at(fd, offset, signature, sizeof signature)) return DirectoryResult::ReadFailed;
+        if (le32(signature) != kCentralSignature) return DirectoryResult::NotZip;
+    }
+    where = CentralLocation{entries, size, offset};
+    return DirectoryResult::Ok;
+}
+
+// Finds the end record as other extractors do: the last one within a full comment's reach of the
+// end of the file whose fields hold. Bytes may follow it and its comment, as the zeros some archivers
+// pad their output with to a whole block. The signature may also occur by chance in a comment or in
+// those bytes: a record that would describe a spanned archive is reported only when no other holds.
+DirectoryResult find_central_directory(int fd, uint64_t file_size, CentralLocation& where) {
+    if (file_size < kEndSize) return DirectoryResult::NotZip;
+    const uint64_t tail_size = std::min(file_size, kEndSize + kMaxComment);
+    const uint64_t tail_start = file_size - tail_size;
+    std::vector<unsigned char> tail(static_cast<size_t>(tail_size));
+    if (!read_at(fd, tail_start, tail.data(), tail.size())) return DirectoryResult::ReadFailed;
+    DirectoryResult result = DirectoryResult::NotZip;
+    for (uint64_t p = tail_size - kEndSize + 1; p-- > 0;) {
+        if (le32(&tail[p]) != kEndSignature) continue;
+        const DirectoryResult found = read_end_record(fd, file_size, tail_start + p, &tail[p], where);
+        if (found == DirectoryResult::Ok || found == DirectoryResult::ReadFailed) return found;
+        if (found == DirectoryResult::Unsupported) result = found;
+    }
+    return result;
+}
+
+}  // namespace
+
+DirectoryResult read_directory(int fd, uint64_t file_size, Directory& directory) {
+    directory = Directory{};
+    CentralLocation where;
+    const DirectoryResult found = find_central_directory(fd, file_size, where);
+    if (found != DirectoryResult::Ok) return found;
+    const uint64_t entries = where.entries, size = where.size, offset = where.offset;
 
     std::vector<unsigned char> central(static_cast<size_t>(size));
     if (!central.empty() && !read_at(fd, offset, central.data(), central.size())) return DirectoryResult::ReadFailed;

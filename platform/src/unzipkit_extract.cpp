@@ -31,32 +31,47 @@ bool same_name(const char* pattern, const std::string& name) {
     return true;
 }
 
-bool matches(const char* pattern, const std::string& name) {
-    return std::strcmp(pattern, "*.*") == 0 || same_name(pattern, name);
-}
+
 
 // Splits a member's name into the components of a relative path, or refuses it: no absolute name,
 // no drive, no backslash (another system's separator, which would make the name mean something else
-// there), no control character, no empty, "." or ".." component.
+// there), no control character, no empty or ".." component. A "." component names the directory it
+// stands in and is left out, as archivers write "./dir/file" for a tree taken from ".": a name of
+// nothing but such components is the destination itself.
 bool split_name(const std::string& name, std::vector<std::string>& parts, bool& directory) {
     parts.clear();
     if (name.empty() || name[0] == '/') return false;
-    if (name.size() >= 2 && name[1] == ':' &&
-        ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
-        return false;
     for (const char c : name)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || c == '\\') return false;
     directory = name.back() == '/';
     const std::string body = directory ? name.substr(0, name.size() - 1) : name;
-    size_t start = 0;
-    for (;;) {
+    for (size_t start = 0;;) {
         const size_t slash = body.find('/', start);
         std::string part = body.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        if (part.empty() || part == "." || part == "..") return false;
-        parts.push_back(std::move(part));
-        if (slash == std::string::npos) return true;
+        if (part.empty() || part == "..") return false;
+        if (part != ".") parts.push_back(std::move(part));
+        if (slash == std::string::npos) break;
         start = slash + 1;
     }
+    // A drive ("C:" or "C:name") is looked for where the path begins, after any "." components.
+    if (parts.empty() || parts[0].size() < 2 || parts[0][1] != ':') return true;
+    const char letter = parts[0][0];
+    return !((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z'));
+}
+
+// The name a member is asked for by: its path without "." components, or, when the name is refused,
+// the name as stored (so that asking for it still meets the refusal).
+std::string name_asked_for(const Member& member) {
+    std::vector<std::string> parts;
+    bool directory = false;
+    if (!split_name(member.name, parts, directory)) return member.name;
+    std::string path;
+    for (const std::string& part : parts) path += (path.empty() ? "" : "/") + part;
+    return directory && !path.empty() ? path + "/" : path;
+}
+
+bool matches(const char* pattern, const Member& member) {
+    return std::strcmp(pattern, "*.*") == 0 || same_name(pattern, name_asked_for(member));
 }
 
 constexpr uint32_t kTypeMask = 0170000, kTypeLink = 0120000, kTypeDirectory = 0040000;
@@ -199,6 +214,7 @@ int extract_member(const Extraction& x, const Member& member, bool& cancelled) {
         if (!keep_directories) return UNZIP_OK;
         return enter_member_directories(x.destination, parts, parts.size()) ? UNZIP_OK : UNZIP_WRITE_FAILED;
     }
+    if (parts.empty()) return UNZIP_BAD_NAME;  // a file cannot be the destination directory
     const bool overwrite = x.command.overWriteFlag != 0;
     const UNZIPRENAMEPROC rename = x.command.lpRenameProc;
     if (!rename) {
@@ -250,7 +266,7 @@ int extract(const UNZIPCMDSTRUCT& command) {
         case DirectoryResult::Overlapping: return UNZIP_OVERLAPPING;
     }
     bool any = false;
-    for (const Member& m : directory.members) any = any || matches(command.lpszFilespec, m.name);
+    for (const Member& m : directory.members) any = any || matches(command.lpszFilespec, m);
     if (!any) return UNZIP_NO_MATCH;
 
     const std::string destination_path = standin::host_path(command.lpszDestination);
@@ -260,7 +276,7 @@ int extract(const UNZIPCMDSTRUCT& command) {
     const Extraction x{command, archive.get(), directory, destination.get()};
     int result = UNZIP_OK;
     for (const Member& m : directory.members) {
-        if (!matches(command.lpszFilespec, m.name)) continue;
+        if (!matches(command.lpszFilespec, m)) continue;
         bool cancelled = false;
         const int r = extract_member(x, m, cancelled);
         if (result == UNZIP_OK) result = r;

@@ -173,6 +173,30 @@ TEST_F(Kernel, FilesAreMovedAndReplacedAsWindowsDoes) {
     fs::remove_all(root);
 }
 
+// A directory is never opened as a file. Asked to make a new file of its name, Windows says the name
+// is taken (so that a caller looking for a free name goes on to the next); asked for anything else,
+// that access is denied.
+TEST_F(Kernel, DirectoriesAreNoFilesToOpen) {
+    const std::string dir = ::testing::TempDir() + "kt_kernel_dir_" + std::to_string(::getpid());
+    std::filesystem::create_directories(dir);
+    const std::pair<DWORD, DWORD> cases[] = {{CREATE_NEW, ERROR_FILE_EXISTS},
+                                             {CREATE_ALWAYS, ERROR_ACCESS_DENIED},
+                                             {OPEN_EXISTING, ERROR_ACCESS_DENIED},
+                                             {OPEN_ALWAYS, ERROR_ACCESS_DENIED},
+                                             {TRUNCATE_EXISTING, ERROR_ACCESS_DENIED}};
+    for (const auto& [disposition, error] : cases) {
+        for (DWORD access : {DWORD{0}, DWORD{GENERIC_READ}, DWORD{GENERIC_WRITE}, DWORD{GENERIC_READ | GENERIC_WRITE}}) {
+            SetLastError(0);
+            EXPECT_EQ(CreateFileA(dir.c_str(), access, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr),
+                      INVALID_HANDLE_VALUE)
+                << disposition << " " << access;
+            EXPECT_EQ(GetLastError(), error) << disposition << " " << access;
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir));
+    std::filesystem::remove_all(dir);
+}
+
 // Whether an open file is one on disk or a device that takes bytes without keeping them.
 TEST_F(Kernel, FileTypesTellDisksFromDevices) {
     const std::string file = ::testing::TempDir() + "kt_kernel_type_" + std::to_string(::getpid());

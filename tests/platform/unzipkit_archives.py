@@ -4,6 +4,8 @@ from Python's zipfile, archives with hostile member names, and damaged copies of
     unzipkit_archives.py tree OUT.zip DIR METHOD LEVEL   zipfile, seekable output
     unzipkit_archives.py stream DIR METHOD LEVEL        zipfile to stdout (data descriptors)
     unzipkit_archives.py hostile OUT.zip NAME           "ok.txt", then a member named NAME
+    unzipkit_archives.py names OUT.zip NAME...          a member per NAME, holding its name (a directory,
+                                                        empty, when the NAME ends in '/')
     unzipkit_archives.py symlink OUT.zip                a link "link" -> "../outside", then "link/x.txt"
     unzipkit_archives.py damage IN.zip OUT.zip MEMBER HOW
     unzipkit_archives.py bomb OUT.zip DECLARED          32 MiB of zeros, deflated, declared DECLARED bytes
@@ -152,6 +154,11 @@ def main():
         with zipfile.ZipFile(out, "w") as z:
             z.writestr("ok.txt", "fine\n")
             z.writestr(zipfile.ZipInfo(name), "hostile\n")
+    elif cmd == "names":
+        out = sys.argv[2]
+        with zipfile.ZipFile(out, "w") as z:
+            for name in sys.argv[3:]:
+                z.writestr(zipfile.ZipInfo(name), "" if name.endswith("/") else name)
     elif cmd == "symlink":
         out = sys.argv[2]
         with zipfile.ZipFile(out, "w") as z:

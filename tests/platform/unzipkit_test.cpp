@@ -122,6 +122,9 @@ protected:
             {"py_level9", python("tree " + out + "/py_level9.zip " + src.string() + " deflated 9")},
             {"py_stream", python("stream " + src.string() + " deflated 6") + " | cat > " + out + "/py_stream.zip"},
             {"zip64_fields", python("zip64 " + out + "/zip_level1.zip " + out + "/zip64_fields.zip")},
+            // bsdtar pads its output with zeros to a whole block, and names the members of "." "./...".
+            {"bsdtar_files", in_src + "bsdtar --format zip -cf - readme.txt tiny.txt Sub > " + out + "/bsdtar_files.zip"},
+            {"bsdtar_dot", in_src + "bsdtar --format zip -cf - . > " + out + "/bsdtar_dot.zip"},
         };
         for (const auto& [archive, command] : makers) {
             ASSERT_EQ(run(command), 0) << command;
@@ -184,6 +187,124 @@ TEST_F(UnzipKit, ExtractsEveryArchiveAsInfoZipUnzipDoes) {
     EXPECT_EQ(read_file(root / "ours_zip_stdin/-"), source("big.bin"));
 }
 
+struct RenameLog {
+    std::vector<std::string> offered;
+    std::string target;
+    int answer = 0;
+};
+
+int WINAPI copy_target(LPSTR buffer, LPVOID user) {
+    auto* log = static_cast<RenameLog*>(user);
+    log->offered.emplace_back(buffer);
+    if (log->answer == 0) {
+        std::string t = log->target.substr(0, UNZIP_NAME_BUFFER - 1);
+        std::copy(t.begin(), t.end(), buffer);
+        buffer[t.size()] = '\0';
+    }
+    return log->answer;
+}
+
+// Where the end record lies, found as a test would: the last signature in the file.
+size_t end_record(const std::string& zip) { return zip.rfind("PK\x05\x06"); }
+
+TEST_F(UnzipKit, ArchivesOfBsdtarAreReadAsInfoZipReadsThem) {
+    for (const std::string name : {"bsdtar_files", "bsdtar_dot"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(run("unzip -tqq " + archive(name) + " >/dev/null"), 0);
+        // What makes them other: bytes after the end record, and in the archive of "." names with "./".
+        const std::string bytes = read_file(archive(name));
+        ASSERT_NE(end_record(bytes), std::string::npos);
+        EXPECT_GT(bytes.size(), end_record(bytes) + 22);
+        EXPECT_EQ(bytes.find("./Sub/fixed.bin") != std::string::npos, name == "bsdtar_dot");
+        // A member asked for by its path, which has no "." component.
+        fs::remove_all(dest);
+        EXPECT_EQ(extract(archive(name), "Sub\\fixed.bin", dest.string()), UNZIP_OK);
+        EXPECT_EQ(tree(dest), (std::map<std::string, std::string>{{"Sub/", ""}, {"Sub/fixed.bin", source("Sub/fixed.bin")}}));
+        RenameLog log;
+        log.target = (dest / "renamed.txt").string();
+        EXPECT_EQ(extract(archive(name), "TINY.TXT", dest.string(), 1, 1, copy_target, &log), UNZIP_OK);
+        EXPECT_EQ(log.offered, (std::vector<std::string>{dest.string() + "\\tiny.txt"}));
+        EXPECT_EQ(read_file(dest / "renamed.txt"), "hi\n");
+    }
+}
+
+// The end record is the last one near the end of the file whose fields hold; what follows it (and
+// its comment) is not the archive's.
+TEST_F(UnzipKit, BytesAfterTheEndRecordAreNotTheArchives) {
+    const std::string good = read_file(archive("small_level9"));
+    const size_t end = end_record(good);
+    ASSERT_EQ(end + 22, good.size());
+    // An end record of nothing but its fields: no entries, its directory at `offset`, `comment` long.
+    auto record = [](uint32_t entries, uint32_t size, uint32_t offset, uint16_t comment) {
+        std::string r = "PK\x05\x06";
+        for (uint32_t v : {0u, 0u, entries, entries}) r += {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+        for (uint32_t v : {size, offset})
+            for (int shift = 0; shift < 32; shift += 8) r += static_cast<char>((v >> shift) & 0xFF);
+        r += {static_cast<char>(comment & 0xFF), static_cast<char>(comment >> 8)};
+        return r;
+    };
+    const uint32_t offset = static_cast<uint32_t>(good.size()) + 64;
+    auto with_comment = [&](const std::string& comment) {
+        std::string zip = good;
+        zip[end + 20] = static_cast<char>(comment.size() & 0xFF);
+        zip[end + 21] = static_cast<char>(comment.size() >> 8);
+        return zip + comment;
+    };
+    const std::pair<const char*, std::string> kept[] = {
+        {"zeros to a whole block", good + std::string(10240 - good.size() % 10240, '\0')},
+        {"other bytes", good + "appended by another program\n"},
+        {"a record whose directory lies past the end", good + std::string(64, '\0') + record(1, 46, offset, 0) + "tail"},
+        {"a record whose directory begins with no central header", good + record(1, 46, static_cast<uint32_t>(end) - 46, 0) + "tail"},
+        {"a record whose comment runs past the end", good + record(0, 0, 0, 100)},
+        {"a comment holding a record", with_comment("notes " + record(1, 46, 0, 0) + " end of notes")},
+    };
+    const std::string zip = (root / "trailing.zip").string();
+    const auto expected = [&] {
+        EXPECT_EQ(extract(archive("small_level9"), "*.*", (root / "plain").string()), UNZIP_OK);
+        return tree(root / "plain");
+    }();
+    for (const auto& [what, bytes] : kept) {
+        SCOPED_TRACE(what);
+        write_file(zip, bytes);
+        fs::remove_all(dest);
+        EXPECT_EQ(extract(zip, "*.*", dest.string()), UNZIP_OK);
+        EXPECT_EQ(tree(dest), expected);
+    }
+    // The archive's own record must hold: its comment may not run past the end of the file.
+    std::string long_comment = with_comment("short");
+    long_comment[end + 20] = 6;
+    const std::pair<const char*, std::string> refused[] = {
+        {"comment longer than the file", long_comment},
+        {"only a record past the end", good.substr(0, end) + std::string(22, '\0') + record(1, 46, offset, 0)},
+    };
+    for (const auto& [what, bytes] : refused) {
+        SCOPED_TRACE(what);
+        write_file(zip, bytes);
+        fs::remove_all(dest);
+        EXPECT_EQ(extract(zip, "*.*", dest.string()), UNZIP_NOT_ZIP);
+        EXPECT_TRUE(tree(dest).empty());
+    }
+}
+
+// A "." component is the directory it stands in: "./" is the destination, "./a/./x" is "a/x".
+TEST_F(UnzipKit, DotComponentsNameTheDirectoryTheyStandIn) {
+    const std::string zip = (root / "dots.zip").string();
+    ASSERT_EQ(run(python("names " + zip + " ./ ./top.txt ./a/ ././a/./x.txt a/./b/ ./a/b/./y.txt")), 0);
+    EXPECT_EQ(extract(zip, "*.*", dest.string()), UNZIP_OK);
+    EXPECT_EQ(tree(dest), (std::map<std::string, std::string>{{"top.txt", "./top.txt"},
+                                                              {"a/", ""},
+                                                              {"a/x.txt", "././a/./x.txt"},
+                                                              {"a/b/", ""},
+                                                              {"a/b/y.txt", "./a/b/./y.txt"}}));
+    fs::remove_all(dest);
+    EXPECT_EQ(extract(zip, "*.*", dest.string(), 1, 0), UNZIP_OK);
+    EXPECT_EQ(tree(dest), (std::map<std::string, std::string>{
+                              {"top.txt", "./top.txt"}, {"x.txt", "././a/./x.txt"}, {"y.txt", "./a/b/./y.txt"}}));
+    fs::remove_all(dest);
+    EXPECT_EQ(extract(zip, "A\\B\\Y.TXT", dest.string()), UNZIP_OK);
+    EXPECT_EQ(tree(dest), (std::map<std::string, std::string>{{"a/", ""}, {"a/b/", ""}, {"a/b/y.txt", "./a/b/./y.txt"}}));
+}
+
 TEST_F(UnzipKit, OneMemberByNameWithOrWithoutItsDirectories) {
     // Names compare as the setup's do: ASCII case aside, either separator.
     EXPECT_EQ(extract(archive("zip_level9"), "sub\\NESTED\\deep\\Leaf.BIN", dest.string()), UNZIP_OK);
@@ -208,23 +329,6 @@ TEST_F(UnzipKit, OneMemberByNameWithOrWithoutItsDirectories) {
     EXPECT_EQ(extract(archive("zip_level9"), "missing.txt", dest.string()), UNZIP_NO_MATCH);
     EXPECT_EQ(extract(archive("zip_level9"), "readme", dest.string()), UNZIP_NO_MATCH);
     EXPECT_TRUE(tree(dest).empty());
-}
-
-struct RenameLog {
-    std::vector<std::string> offered;
-    std::string target;
-    int answer = 0;
-};
-
-int WINAPI copy_target(LPSTR buffer, LPVOID user) {
-    auto* log = static_cast<RenameLog*>(user);
-    log->offered.emplace_back(buffer);
-    if (log->answer == 0) {
-        std::string t = log->target.substr(0, UNZIP_NAME_BUFFER - 1);
-        std::copy(t.begin(), t.end(), buffer);
-        buffer[t.size()] = '\0';
-    }
-    return log->answer;
 }
 
 TEST_F(UnzipKit, RenameProcedureChoosesWhereTheMemberGoes) {
@@ -294,7 +398,8 @@ TEST_F(UnzipKit, HostileNamesWriteNothingOutsideTheDestination) {
     fs::create_directories(outside);
     const std::vector<std::string> names = {
         "../x.txt", "../../x.txt", "a/../../x.txt", (root / "abs" / "x.txt").string(), "C:\\x.txt", "C:x.txt",
-        "..\\x.txt", "a\\..\\..\\x.txt", "a//x.txt", "./x.txt", "x\x01.txt", "../outside/x.txt",
+        "..\\x.txt", "a\\..\\..\\x.txt", "a//x.txt", "x\x01.txt", "../outside/x.txt", "./../x.txt",
+        "a/./../../x.txt", ".//x.txt", "./C:x.txt", "./" + (root / "abs" / "x.txt").string(), ".", "./.",
     };
     for (const std::string& name : names) {
         for (DWORD recurse : {1u, 0u}) {

@@ -24,6 +24,17 @@ def small_files_only():
     resource.setrlimit(resource.RLIMIT_FSIZE, (100, 100))
 
 
+NOBODY = 65534
+
+
+def as_nobody():
+    """In the child: run as a user without privileges, for whom a directory's permissions hold (they
+    do not for root)."""
+    os.setgroups([])
+    os.setgid(NOBODY)
+    os.setuid(NOBODY)
+
+
 def many_colours(width, height):
     """A 256-colour paletted image using every entry, each a distinct colour."""
     image = Image.new("P", (width, height))
@@ -258,6 +269,96 @@ class PaletteTools(unittest.TestCase):
                     self.assertEqual(sorted(os.listdir(self.dir.name)),
                                      sorted(["match.bmp", "full.bmp", "limited.bmp", "in.bmp", "in-place.bmp"] +
                                             (["in.pcx", "in-place.pcx"] if name == "in.pcx" else [])))
+
+    def run_as_user(self, *args, limited=False):
+        """Runs a program as a user bound by directory permissions: this one, or nobody when the tests
+        run as root (the test's directory is then opened to everyone)."""
+        root = os.geteuid() == 0
+        if root:
+            try:
+                subprocess.run(["true"], preexec_fn=as_nobody, check=True)
+            except (subprocess.SubprocessError, OSError) as error:
+                self.skipTest("cannot run a program as an unprivileged user: %s" % error)
+            os.chmod(self.dir.name, 0o755)
+
+        def child():
+            if limited:
+                small_files_only()
+            if root:
+                as_nobody()
+        return run(*args, preexec_fn=child)
+
+    def test_an_output_in_a_directory_that_cannot_be_written_is_written_in_place(self):
+        source = many_colours(40, 30)
+        match = self.save(many_colours(4, 4), "match.bmp")
+        for name in ("in.bmp", "in.pcx"):
+            path = self.save(source, name)
+            locked = self.path("locked-" + name[-3:])
+            os.mkdir(locked)
+            self.addCleanup(os.chmod, locked, 0o755)
+            output = os.path.join(locked, "out" + name[-4:])
+            new = os.path.join(locked, "new" + name[-4:])
+            for program, extra in ((TINTFOLD, ()), (TINTPAIR, (match,))):
+                with self.subTest(program=program, input=name):
+                    os.chmod(locked, 0o755)
+                    with open(output, "wb") as f:
+                        f.write(b"earlier contents")
+                    os.chmod(output, 0o666)
+                    os.chmod(locked, 0o555)
+                    # No file can be made beside it, so the output is written where it is.
+                    self.assertEqual(self.run_as_user(program, path, *extra, output), (0, ""))
+                    with Image.open(output) as result:
+                        self.assertEqual(result.format, "BMP" if name == "in.bmp" else "PCX")
+                        self.assertEqual(result.size[1], 30)
+                    self.assertEqual(os.listdir(locked), ["out" + name[-4:]])
+                    # A write that fails there is still reported as one (the old output is lost then).
+                    self.assertEqual(self.run_as_user(program, path, *extra, output, limited=True),
+                                     (1, "Unable to write output file: " + output + "\n"))
+                    # A new output cannot be made there at all.
+                    self.assertEqual(self.run_as_user(program, path, *extra, new),
+                                     (1, "Unable to create output file: " + new + "\n"))
+                    self.assertEqual(os.listdir(locked), ["out" + name[-4:]])
+
+    def test_an_output_whose_name_cannot_be_taken_over_is_written_in_place(self):
+        # In a directory anyone may write to but only a file's owner may replace (as /tmp), another
+        # user's output that this user may write: the image is made beside it but cannot take its name.
+        if os.geteuid() != 0:
+            self.skipTest("needs a file of another user: the tests run without root")
+        source = self.save(many_colours(40, 30), "in.bmp")
+        shared = self.path("shared")
+        os.mkdir(shared)
+        os.chmod(shared, 0o1777)
+        output = os.path.join(shared, "out.bmp")
+        for program, extra in ((TINTFOLD, ()), (TINTPAIR, (source,))):
+            with self.subTest(program=program):
+                with open(output, "wb") as f:
+                    f.write(b"earlier contents")
+                os.chmod(output, 0o666)
+                self.assertEqual(self.run_as_user(program, source, *extra, output), (0, ""))
+                with Image.open(output) as result:
+                    self.assertEqual(result.size, (40, 30))
+                self.assertEqual(os.stat(output).st_uid, 0)
+                self.assertEqual(os.listdir(shared), ["out.bmp"])
+
+    def test_a_directory_named_like_the_temporary_file_is_passed_over(self):
+        source = self.save(many_colours(40, 30), "in.pcx")
+        match = self.save(many_colours(4, 4), "match.bmp")
+        os.mkdir(self.path("~tint0.tmp"))
+        output = self.path("out.pcx")
+        for program, extra in ((TINTFOLD, ()), (TINTPAIR, (match,))):
+            with self.subTest(program=program):
+                # The image goes to the next free name: a failed write leaves the old output whole.
+                with open(output, "wb") as f:
+                    f.write(b"earlier contents")
+                code, out = run(program, source, *extra, output, preexec_fn=small_files_only)
+                self.assertEqual((code, out), (1, "Unable to write output file: " + output + "\n"))
+                with open(output, "rb") as f:
+                    self.assertEqual(f.read(), b"earlier contents")
+                self.assertEqual(run(program, source, *extra, output), (0, ""))
+                with Image.open(output) as result:
+                    self.assertEqual(result.format, "PCX")
+                self.assertEqual(os.listdir(self.path("~tint0.tmp")), [])
+                self.assertEqual(sorted(os.listdir(self.dir.name)), ["in.pcx", "match.bmp", "out.pcx", "~tint0.tmp"])
 
     def test_an_existing_output_is_replaced_whole(self):
         source = many_colours(64, 16)

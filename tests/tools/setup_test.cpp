@@ -7,6 +7,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 using namespace setup_test;
@@ -523,6 +526,41 @@ TEST_F(Install, DirectoriesTypedInAnyWindowsFormAreKeptInTheirFullForm) {
     EXPECT_EQ(read_bytes(home / "UnInstall.log"),
               header() + "C:\\KTW60\\Include\\KTWIN.H\r\nC:\\KTW60\\KTWiz.awx\r\nC:\\KTW60\\Lib\\KTWVC32.LIB\r\n" + sys +
                   "\\KTW32.DLL\r\nC:\\KTW60\\Lib\\KTWVC32D.LIB\r\n" + sys + "\\KTW32DD.DLL\r\n");
+}
+
+// Archives as bsdtar makes them: zeros after their end record, up to a whole block, and the members
+// of an archive of "." named "./...". Members are taken from them by name and whole.
+TEST_F(Install, ArchivesMadeByBsdtarInstall) {
+    const fs::path dist = root / "dist", staging = root / "staging";
+    auto bsdtar = [&](const std::string& archive, const std::string& what,
+                      const std::vector<std::pair<std::string, std::string>>& files) {
+        for (const auto& [name, bytes] : files) write_bytes(staging / archive / name, bytes);
+        const std::string command = "cd '" + (staging / archive).string() + "' && bsdtar --format zip -cf - " + what +
+                                    " > '" + (dist / (archive + ".zip")).string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    };
+    bsdtar("Include", ".", {{"KTWIN.H", "header"}});
+    bsdtar("Lib", ".", {{"KTWVC32.LIB", "vc"}, {"KTWVC32D.LIB", "vcd"}, {"KTW32.VCC", "dll"}, {"KTW32DD.VCC", "dlldd"}});
+    bsdtar("Bin", "KTWiz.awx", {{"KTWiz.awx", "wizard"}});
+    bsdtar("ExC", ".", {{"demo.c", "int main;"}, {"sub/more.c", "more"}});
+    bsdtar("ExMFC", "mfc.cpp res", {{"mfc.cpp", "mfc"}, {"res/app.ico", "icon"}});
+    choose(110, {}, [] { standin::script_dialog_click(IDOK); });  // the preset examples: C/C++ and MFC
+    EXPECT_EQ(run("/L"), 0);
+    EXPECT_EQ(box_texts(), std::vector<std::string>{kSuccess});
+    const fs::path sys = root / "system", c = util / "Examples" / "C", mfc = util / "Examples" / "MFC";
+    const std::pair<fs::path, std::string> installed[] = {
+        {util / "KTWiz.awx", "wizard"}, {inc / "KTWIN.H", "header"}, {lib / "KTWVC32.LIB", "vc"},
+        {lib / "KTWVC32D.LIB", "vcd"},  {sys / "KTW32.DLL", "dll"},  {sys / "KTW32DD.DLL", "dlldd"},
+        {c / "demo.c", "int main;"},    {c / "sub" / "more.c", "more"}, {c / "pic.bmp", "BM"},
+        {mfc / "mfc.cpp", "mfc"},       {mfc / "res" / "app.ico", "icon"},
+    };
+    for (const auto& [file, bytes] : installed) EXPECT_EQ(read_bytes(file), bytes) << file;
+    std::vector<std::string> examples;
+    for (const auto& entry : fs::recursive_directory_iterator(util / "Examples"))
+        examples.push_back(fs::relative(entry.path(), util / "Examples").string());
+    std::sort(examples.begin(), examples.end());
+    EXPECT_EQ(examples, (std::vector<std::string>{"C", "C/demo.c", "C/pic.bmp", "C/sub", "C/sub/more.c", "MFC",
+                                                  "MFC/mfc.cpp", "MFC/res", "MFC/res/app.ico"}));
 }
 
 TEST_F(Install, DelphiUnitsAndWatcomLibrariesAreRenamed) {

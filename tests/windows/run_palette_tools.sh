@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs Tintfold and Tintpair built here and built for Windows (under Wine) on the same 256-colour
 # BMP and PCX files, made by PIL, and compares what they print and the files they write, byte for
-# byte (a line break printed on Windows is CR LF, which is taken as LF).
+# byte (a line break printed on Windows is CR LF, which is taken as LF), and whether an output was
+# replaced by a new file or written in place.
 # usage: run_palette_tools.sh <Tintfold> <Tintpair> <Windows build's bin directory> <work directory> <Wine prefix>
 set -euo pipefail
 here=$(dirname "$0")
@@ -30,19 +31,43 @@ PY
 # The last run replaces an output that exists, with the system's own move.
 runs=("Tintfold in.bmp folded" "Tintfold in.pcx folded" "Tintpair in.bmp match.bmp paired"
       "Tintpair in.pcx match.bmp paired" "Tintfold" "Tintfold missing.bmp out" "Tintpair folded.bmp match.bmp folded.bmp")
-(cd "$work/stand-in" && for i in "${!runs[@]}"; do
-   set -- ${runs[$i]}
-   program=$([ "$1" = Tintfold ] && echo "$tintfold" || echo "$tintpair"); shift
-   "$program" "$@" > "$i.out" || echo "exit $?" >> "$i.out"
- done)
+stand_in_tool() {
+  local program=$1
+  shift
+  if [ "$program" = Tintfold ]; then "$tintfold" "$@"; else "$tintpair" "$@"; fi
+}
+windows_tool() {
+  local program=$1
+  shift
+  "$wine" "$bin/$program.exe" "$@"
+}
+# Runs every run in <work>/<side> with <tool> (a line break printed on Windows is CR LF, taken as LF).
+run_side() {
+  local side=$1 tool=$2 i before
+  cd "$work/$side"
+  for i in "${!runs[@]}"; do
+    # shellcheck disable=SC2086
+    set -- ${runs[$i]}
+    "$tool" "$@" > "$i.out" || echo "exit $?" >> "$i.out"
+    sed -i 's/\r$//' "$i.out"
+  done
+  # With a directory holding the temporary file's first name, the image goes to the next name and
+  # then replaces the output (a new file takes its name) rather than being written in place.
+  mkdir '~tint0.tmp'
+  before=$(stat -c %i folded.pcx)
+  "$tool" Tintfold in.pcx folded.pcx > passed-over.out || echo "exit $?" >> passed-over.out
+  sed -i 's/\r$//' passed-over.out
+  if [ "$(stat -c %i folded.pcx)" = "$before" ]; then echo "written in place" >> passed-over.out
+  else echo "replaced by a new file" >> passed-over.out; fi
+  rmdir '~tint0.tmp' || echo "the directory was changed" >> passed-over.out
+  ls -a | grep '^~tint' >> passed-over.out || true
+  cd - >/dev/null
+}
+
+run_side stand-in stand_in_tool
 start_display
 "$wineserver" -p
-(cd "$work/windows" && for i in "${!runs[@]}"; do
-   set -- ${runs[$i]}
-   program="$bin/$1.exe"; shift
-   "$wine" "$program" "$@" > "$i.out" || echo "exit $?" >> "$i.out"
-   sed -i 's/\r$//' "$i.out"
- done)
+run_side windows windows_tool
 stop_wine
 status=0
 for file in $(cd "$work/stand-in" && ls); do
@@ -54,5 +79,9 @@ done
 for file in $(cd "$work/windows" && ls); do
   [ -e "$work/stand-in/$file" ] || { echo "$file written on Windows only"; status=1; }
 done
+if ! grep -qx "replaced by a new file" "$work/windows/passed-over.out"; then
+  echo "Windows did not pass over the directory named like the temporary file: $(cat "$work/windows/passed-over.out")"
+  status=1
+fi
 [ $status -eq 0 ] && echo "Tintfold and Tintpair: $(ls "$work/stand-in" | wc -l) files the same on both"
 exit $status

@@ -142,17 +142,25 @@ bool show_input(const std::string& name, const Input& input, int flags) {
 }
 
 bool write_output(const std::string& name, const Input& input, int maxx, int maxy) {
-    // A device keeps nothing to lose and cannot be replaced: it is written directly. Any other
-    // output is written beside its name and takes that name only once it is complete.
-    const bool direct = is_device(name);
-    const std::string target = direct ? name : reserve_beside(name);
-    bool done = !target.empty() && (input.type == ImageType::Bmp ? kt_makebmp(0, maxx, 0, maxy, 8, target.c_str())
-                                                                   : kt_makepcx(0, maxx, 0, maxy, target.c_str())) == 0;
-    if (!direct && !target.empty()) {
-        done = done && MoveFileExA(target.c_str(), name.c_str(), MOVEFILE_REPLACE_EXISTING);
-        if (!done) DeleteFileA(target.c_str());
+    auto write = [&](const std::string& file) {
+        return (input.type == ImageType::Bmp ? kt_makebmp(0, maxx, 0, maxy, 8, file.c_str())
+                                             : kt_makepcx(0, maxx, 0, maxy, file.c_str())) == 0;
+    };
+    // The image is written beside the output and takes its name only once complete, so that a failed
+    // write leaves the output as it was. A device keeps nothing to lose and is written directly; so is
+    // an output beside which nothing can be made (a directory the user may not write to), or whose
+    // name the new file may not take over: there the old output is at risk, as the only way left.
+    const std::string temp = is_device(name) ? std::string() : reserve_beside(name);
+    if (!temp.empty()) {
+        const bool written = write(temp);
+        if (written && MoveFileExA(temp.c_str(), name.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+        DeleteFileA(temp.c_str());
+        if (!written) {
+            report(kUnwritable, name);
+            return false;
+        }
     }
-    if (done) return true;
+    if (write(name)) return true;
     report(kUnwritable, name);
     return false;
 }
