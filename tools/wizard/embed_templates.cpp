@@ -1,8 +1,9 @@
 // Build-time generator: embeds the project templates as TEMPLATE resources of the wizard library.
 // Text templates get CR LF line ends whatever the checkout did to them; the two raw templates, the
 // 16-colour icon (32 by 32 and 16 by 16) and the toolbar bitmap (eight 16 by 15 buttons), are
-// drawn here so the sources hold no binary files.
-//   wizard_embed <output.cpp> <template file>...
+// drawn here so the sources hold no binary files. The library's header goes in beside them as text,
+// for the names it declares.
+//   wizard_embed <output.cpp> <library header> <template file>...
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -163,11 +164,12 @@ Bytes crlf(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::cerr << "usage: wizard_embed <output.cpp> <template>...\n";
+    if (argc < 3) {
+        std::cerr << "usage: wizard_embed <output.cpp> <library header> <template>...\n";
         return 1;
     }
     std::vector<std::pair<std::string, Bytes>> resources;
+    std::string header;
     for (int i = 2; i < argc; ++i) {
         std::ifstream in(argv[i], std::ios::binary);
         if (!in) {
@@ -176,7 +178,8 @@ int main(int argc, char** argv) {
         }
         std::ostringstream text;
         text << in.rdbuf();
-        resources.emplace_back(base_name(argv[i]), crlf(text.str()));
+        if (i == 2) header = text.str();
+        else resources.emplace_back(base_name(argv[i]), crlf(text.str()));
     }
     resources.emplace_back("ROOT.ICO", make_icon());
     resources.emplace_back("TOOLBAR.BMP", make_toolbar());
@@ -193,7 +196,13 @@ int main(int argc, char** argv) {
     out << "}  // namespace\n\nconst TemplateResource kProjectTemplates[] = {\n";
     for (std::size_t r = 0; r < resources.size(); ++r)
         out << "    {\"" << resources[r].first << "\", data" << r << ", " << resources[r].second.size() << "},\n";
-    out << "};\nconst std::size_t kProjectTemplateCount = " << resources.size() << ";\n";
+    out << "};\nconst std::size_t kProjectTemplateCount = " << resources.size() << ";\n\nconst char kLibraryHeader[] = {";
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        char byte[8];  // a character literal, whatever the signedness of char
+        std::snprintf(byte, sizeof byte, "'\\%03o',", static_cast<unsigned>(static_cast<unsigned char>(header[i])));
+        out << (i % 16 == 0 ? "\n    " : "") << byte;
+    }
+    out << "0};\n";
 
     std::ofstream file(argv[1], std::ios::binary | std::ios::trunc);
     file << out.str();
