@@ -30,7 +30,9 @@ void set_project_name(const std::string& name);  // typed on the host's first pa
 // Host buttons. Each returns whether the page changed (or, for finish, whether the wizard ended).
 bool next();
 bool back();
-bool finish();  // commit the page, build the confirmation, generate when an output directory is set, ExitWizard
+// Commit the page, build the confirmation, generate when an output directory is set, ExitWizard.
+// Not offered on the host's first page: the project name goes to the wizard's steps first.
+bool finish();
 void cancel();  // ExitWizard
 
 CStepDialog* current();  // null on the host's first page

@@ -271,6 +271,9 @@ private:
     std::vector<PaintOp> paint_log_;
 };
 
+// A message box with no dialog of its own as owner; like the dialogs', it is recorded and answered OK.
+int AfxMessageBox(const std::string& text, UINT type = 0);
+
 // A wizard step page. CommitStep runs whenever the user leaves the page (Next, Back or Finish);
 // returning 0 keeps the page open.
 class CStepDialog : public CDialogBase {
@@ -280,6 +283,11 @@ public:
 };
 
 // ---- the wizard ----
+
+// Besides the wizard's own macros the host sets "Root", "root" and "ROOT" (the project name as
+// typed, in lower case and in upper case) when the user leaves its first page, and for each file
+// it generates "FILE_NAME_SYMBOL", an include guard made from the file's name that ends in
+// "_INCLUDED_", and "INSERT_LOCATION_COMMENT".
 
 class CCustomWizard {
 public:

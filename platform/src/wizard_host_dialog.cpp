@@ -212,6 +212,12 @@ int CDialogBase::MessageBox(const std::string& text, UINT type) {
     return IDOK;
 }
 
+int AfxMessageBox(const std::string& text, UINT type) {
+    (void)type;
+    host().messages.push_back(text);
+    return IDOK;
+}
+
 // ---- data exchange ----
 
 // Once an exchange has failed the rest are skipped, so the fields after the bad one keep their values.

@@ -264,16 +264,8 @@ bool back() {
 bool finish() {
     Run& r = run();
     CCustomWizard* w = host().wizard;
-    if (!r.active || !w) return false;
-    if (r.current) {
-        if (!r.current->CommitStep()) return false;
-    } else {
-        if (!plain_file_name(r.project_name)) {
-            host().messages.push_back("The project name is not a valid file name.");
-            return false;
-        }
-        set_project_macros(w, r.project_name);
-    }
+    if (!r.active || !w || !r.current) return false;
+    if (!r.current->CommitStep()) return false;
     Generation& g = r.generation;
     g = Generation{};
     std::string confirm, error;

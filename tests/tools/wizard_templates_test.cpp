@@ -119,7 +119,10 @@ std::string read(const fs::path& p) {
 
 // The names of the generated code are read from the templates' code: what comments, string
 // literals and the template language's conditions hold, and the parts of names the project
-// chooses, are no names of it. Every macro of the library's header counts.
+// chooses, are no names of it. Every macro and function of the library's header counts, and so
+// do the class library's classes the generated classes derive from, directly or through others,
+// and the symbols of the forms the project's resource symbols and include guards take, whatever
+// the project is named.
 TEST(GeneratedNames, CodeOfTheTemplatesAndMacrosOfTheHeaders) {
     for (const char* used : {"NULL", "TRUE", "FALSE", "CWnd", "theApp", "CMDIChildWnd", "CString", "kt_vbinit",
                              "m_hDC", "pFrame", "IDR_MAINFRAME", "IDS_PRINTER_NO_DC", "_T", "_DEBUG", "interface"})
@@ -133,6 +136,17 @@ TEST(GeneratedNames, CodeOfTheTemplatesAndMacrosOfTheHeaders) {
     for (auto it = std::sregex_iterator(header.begin(), header.end(), define); it != std::sregex_iterator(); ++it, ++macros)
         EXPECT_TRUE(UsedByGeneratedCode((*it)[1])) << (*it)[1];
     EXPECT_GE(macros, 8);
+    const std::regex function(R"(KT_API\s+(\w+)\s*\()");
+    int functions = 0;
+    for (auto it = std::sregex_iterator(header.begin(), header.end(), function); it != std::sregex_iterator(); ++it, ++functions)
+        EXPECT_TRUE(UsedByGeneratedCode((*it)[1])) << (*it)[1];
+    EXPECT_EQ(functions, 320);
+    for (const char* used : {"CObject", "CCmdTarget", "CWinThread", "CWinApp", "CFrameWnd", "CMDIFrameWnd", "CDialog",
+                             "IDR_DemoTYPE", "IDR_My_GameTYPE", "STDAFX_H_INCLUDED_", "MY_GAME_H_2_INCLUDED_"})
+        EXPECT_TRUE(UsedByGeneratedCode(used)) << used;
+    for (const char* free : {"CObjectList", "kt_", "kt_frame", "minx", "IDR_Demo", "DemoTYPE", "STDAFX_H_INCLUDED",
+                             "INCLUDED_H"})
+        EXPECT_FALSE(UsedByGeneratedCode(free)) << free;
 }
 
 // ---- the templates themselves ----
@@ -248,7 +262,8 @@ struct Combo {
     bool maximize = false;
     const char* child_class = nullptr;  // step 5 renames of the child frame
     const char* child_file = nullptr;
-    const char* frame_file = nullptr;  // a step 5 rename of the main frame's files
+    const char* frame_file = nullptr;  // step 5 renames of the main frame
+    const char* frame_class = nullptr;
     // The project name typed on the host's first page, the application class it gives, and what
     // stands for it in the MDI document type's resource symbol when that is not the name as ROOT
     // holds it (upper case, or as typed after step 5).
@@ -378,28 +393,62 @@ void run_wizard(const Combo& c, const fs::path& dir) {
         sw::type(IDC_CLASS_NAME, c.child_class);
         sw::type(IDC_FILE_NAME, c.child_file);
     }
-    if (c.frame_file) {
+    if (c.frame_file || c.frame_class) {
         sw::select(IDC_CLASS_LIST, 1);
-        sw::type(IDC_FILE_NAME, c.frame_file);
+        if (c.frame_file) sw::type(IDC_FILE_NAME, c.frame_file);
+        if (c.frame_class) sw::type(IDC_CLASS_NAME, c.frame_class);
     }
     ASSERT_TRUE(sw::finish());
 }
 
 
-// The resource script goes through a resource compiler nobody here wrote, when one is installed.
-// The check adapts the script to this file system only: "\\" path separators become "/", and the
-// lower-case include names the target's file system would match get a copy. The MFC symbols come
-// from a stub of the resource header with values of its own.
+// The project as the target's file system holds it, where names that differ only in case are one
+// file: the generated files are written in the order the host wrote them, each under its name in
+// lower case, so a later file replaces an earlier one of the same name, as it would there; then
+// each folded file is given every spelling the project uses for it (the generated names and the
+// names in its #include lines) besides its folded name, so that a compiler here finds what the
+// target's would. Returns the folded names.
+std::set<std::string> lay_out_case_blind(const fs::path& dir, const std::vector<sw::GeneratedFile>& files,
+                                         const fs::path& out) {
+    std::map<std::string, std::string> contents;
+    std::map<std::string, std::set<std::string>> spellings;
+    for (const auto& f : files) {
+        contents[lower(f.destination)] = read(dir / f.destination);
+        spellings[lower(f.destination)].insert({lower(f.destination), f.destination});
+    }
+    const std::regex include(R"re(#include\s*"([^"]+)")re");
+    for (const auto& [folded, text] : contents) {
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), include); it != std::sregex_iterator(); ++it) {
+            std::string name = (*it)[1];
+            for (std::size_t p = name.find("\\\\"); p != std::string::npos; p = name.find("\\\\", p)) name.replace(p, 2, "/");
+            if (contents.count(lower(name))) spellings[lower(name)].insert(name);
+        }
+    }
+    std::set<std::string> folded_names;
+    for (const auto& [folded, names] : spellings) {
+        folded_names.insert(folded);
+        for (const std::string& name : names) {
+            fs::create_directories((out / name).parent_path());
+            std::ofstream(out / name, std::ios::binary) << contents[folded];
+        }
+    }
+    return folded_names;
+}
+
+// The resource script goes through a resource compiler nobody here wrote, when one is installed,
+// in the case-blind layout. The check adapts the script to this file system only: "\\" path
+// separators become "/". The MFC symbols come from a stub of the resource header with values of
+// its own, in a directory searched after the project's. Returns whether it compiled, with the
+// compiler's output.
 const char* resource_compiler() {
     for (const char* tool : {"/usr/bin/i686-w64-mingw32-windres", "/usr/bin/x86_64-w64-mingw32-windres"})
         if (fs::exists(tool)) return tool;
     return nullptr;
 }
 
-void compile_resources(const fs::path& dir, const std::string& rc_name) {
+bool compile_resources(const fs::path& dir, const fs::path& stub, const std::string& rc_name, std::string& log) {
     const char* tool = resource_compiler();
-    if (!tool) return;
-    const fs::path stub = dir / ".check";
+    if (!tool) return true;
     fs::create_directories(stub);
     std::ofstream afxres(stub / "afxres.h", std::ios::binary);
     afxres << "#include <winresrc.h>\n#define IDC_STATIC (-1)\n";
@@ -415,39 +464,61 @@ void compile_resources(const fs::path& dir, const std::string& rc_name) {
     afxres.close();
     std::ofstream(stub / "afxres.rc") << "\n";
     std::ofstream(stub / "afxprint.rc") << "\n";
-    fs::copy_file(dir / "Resource.h", stub / "resource.h", fs::copy_options::overwrite_existing);
     std::string script = read(dir / rc_name);
     for (std::size_t p = script.find("\\\\"); p != std::string::npos; p = script.find("\\\\", p)) script.replace(p, 2, "/");
-    std::ofstream(stub / "check.rc", std::ios::binary) << script;
-    const std::string log = (stub / "windres.log").string();
-    const std::string command = "cd '" + dir.string() + "' && " + tool + " -I '" + stub.string() + "' -I . -i '" +
-                                (stub / "check.rc").string() + "' -o '" + (stub / "check.res").string() + "' > '" + log + "' 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << read(log);
+    std::ofstream(dir / rc_name, std::ios::binary) << script;
+    const fs::path output = stub / "windres.log";
+    const std::string command = "cd '" + dir.string() + "' && " + tool + " -I '" + stub.string() + "' -i '" + rc_name +
+                                "' -o '" + (stub / "check.res").string() + "' > '" + output.string() + "' 2>&1";
+    if (std::system(command.c_str()) == 0) return true;
+    log += "windres:\n" + read(output);
+    return false;
 }
 
-// The generated C++ goes through the Windows C++ compiler for i686 and, for the combinations
-// marked, the one for x86_64 (each when installed), against the library's own KTWIN.H and stubs
-// of what mingw-w64 does not have: the class library (tests/tools/wizard_mfc_stub, what the
-// templates use of it) and the add-on products' headers. The target's file system ignores case:
-// the lower-case include names get copies, as for the resource script.
-void compile_sources(const fs::path& dir, const std::vector<std::string>& sources, bool x86_64) {
-    const fs::path check = dir / ".check";
-    fs::create_directories(check);
-    fs::copy_file(dir / "StdAfx.h", check / "stdafx.h", fs::copy_options::overwrite_existing);
-    fs::copy_file(dir / "Resource.h", check / "resource.h", fs::copy_options::overwrite_existing);
-    fs::copy_file(KTWIN_HEADER, check / "ktwin.h", fs::copy_options::overwrite_existing);
+// The generated C++, in the case-blind layout, goes through the Windows C++ compiler for i686 and,
+// for the combinations marked, the one for x86_64 (each when installed), against the library's own
+// KTWIN.H and stubs of what mingw-w64 does not have: the class library
+// (tests/tools/wizard_mfc_stub, what the templates use of it) and the add-on products' headers. As
+// there, a quoted include looks in the project's directory before the others. Returns whether
+// every compile passed, with the output of those that did not.
+bool compile_sources(const fs::path& dir, const fs::path& stub, const std::vector<std::string>& sources, bool x86_64,
+                     std::string& log) {
+    fs::create_directories(stub);
+    fs::copy_file(KTWIN_HEADER, stub / "ktwin.h", fs::copy_options::overwrite_existing);
+    bool ok = true;
     for (const char* target : {"i686", "x86_64"}) {
         if (!x86_64 && std::string(target) == "x86_64") continue;
         const std::string compiler = std::string("/usr/bin/") + target + "-w64-mingw32-g++";
         if (!fs::exists(compiler)) continue;
         std::string command = "cd '" + dir.string() + "' && " + compiler +
-                              " -std=c++17 -fsyntax-only -Werror=return-type -I '" + check.string() + "' -I '" +
+                              " -std=c++17 -fsyntax-only -Werror=return-type -I '" + stub.string() + "' -I '" +
                               KT_WIZARD_MFC_STUB + "' -I '" + KT_WIZARD_ADDON_STUB + "'";
         for (const std::string& s : sources) command += " '" + s + "'";
-        const std::string log = (check / (std::string(target) + ".log")).string();
-        command += " > '" + log + "' 2>&1";
-        EXPECT_EQ(std::system(command.c_str()), 0) << target << "\n" << read(log);
+        const fs::path output = stub / (std::string(target) + ".log");
+        command += " > '" + output.string() + "' 2>&1";
+        if (std::system(command.c_str()) != 0) {
+            ok = false;
+            log += std::string(target) + ":\n" + read(output);
+        }
     }
+    return ok;
+}
+
+// The generated project, laid out case-blind under dir/.case_blind, through both compilers.
+// Returns the folded file names.
+std::set<std::string> compile_project(const fs::path& dir, const sw::Generation& g, bool x86_64, bool& ok,
+                                      std::string& log) {
+    const fs::path folded = dir / ".case_blind", stub = dir / ".check";
+    const std::set<std::string> names = lay_out_case_blind(dir, g.files, folded);
+    std::vector<std::string> sources;
+    ok = true;
+    for (const std::string& name : names) {
+        const std::string ext = fs::path(name).extension().string();
+        if (ext == ".cpp") sources.push_back(name);
+        if (ext == ".rc") ok &= compile_resources(folded, stub, name, log);
+    }
+    ok &= compile_sources(folded, stub, sources, x86_64, log);
+    return names;
 }
 
 class GeneratedProject : public ::testing::TestWithParam<Combo> {};
@@ -613,11 +684,11 @@ TEST_P(GeneratedProject, IsCompleteAndConsistent) {
     EXPECT_EQ(has(rc, "IDR_MAINFRAME           \"" + std::string(c.title_in_rc) + "\"\r\n"), sdi || mdi);
     EXPECT_EQ(has(app, "pFrame->Create(NULL, _T(\"" + std::string(c.title_in_cpp) + "\")))\r\n"), !sdi && !mdi) << app;
     EXPECT_EQ(has(rc, "IDR_MAINFRAME DIALOG DISCARDABLE  0, 0, 308, 16"), toolbar && c.rebar);
-    compile_resources(dir, root + ".rc");
-    std::vector<std::string> sources;
-    for (const auto& f : expected)
-        if (fs::path(f).extension() == ".cpp") sources.push_back(f);
-    compile_sources(dir, sources, c.x86_64);
+    // On the target's file system no two of the files are one, and the project builds.
+    bool built = false;
+    std::string log;
+    EXPECT_EQ(compile_project(dir, g, c.x86_64, built, log).size(), g.files.size());
+    EXPECT_TRUE(built) << log;
     fs::remove_all(dir);
 }
 
@@ -719,6 +790,19 @@ std::vector<Combo> combos() {
         v.push_back(c);
     }
     {
+        // Names beside those that would break the project: a project and a frame whose files
+        // differ from the toolbar bitmap, the read-me and the library's header by their extension
+        // or a letter, and a frame class that is no name of the library or the class library.
+        Combo c = make("names_beside_the_taken_ones");
+        c.type = IDC_TYPE_SDI;
+        c.toolbar = true;
+        c.project = "Toolbar";
+        c.app_class = "CToolbarApp";
+        c.frame_file = "ReadMe";
+        c.frame_class = "kt_frame";
+        v.push_back(c);
+    }
+    {
         Combo c = make("native_sdi_plain_step3");
         c.type = IDC_TYPE_SDI;
         c.finish_step = 3;
@@ -751,6 +835,78 @@ TEST(ProjectGeneration, RefusesDestinationsOutsideTheOutputDirectory) {
         EXPECT_FALSE(fs::exists(base / "project"));
     }
     fs::remove_all(base);
+}
+
+// Names that would break the project are refused on the page where they are typed, with a message,
+// and nothing is generated: project names and step 5 file names that give two files one name on
+// the target's file system, where case does not count, or a file that hides a header the generated
+// code includes; class names that the included headers or the generated files already declare.
+// Were one let through, the project is laid out as the target's file system would hold it and
+// compiled, to show what breaks.
+TEST(ProjectGeneration, NamesThatWouldBreakTheProjectAreRefused) {
+    const char* const project_file = "The project name is already used by another file of the project.";
+    const char* const project_header = "The project name is already used by a header the generated code includes.";
+    const char* const file_header = "The file name is already used by a header the generated code includes.";
+    const char* const class_used = "The class name is already used by the generated code or its headers.";
+    struct Case {
+        const char* project;  // typed on the host's first page
+        int entry;            // the step 5 entry typed into, or -1 when the project name is refused
+        int edit;
+        const char* name;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"KTWin", -1, 0, nullptr, project_header},
+        {"ktwin", -1, 0, nullptr, project_header},
+        {"StdAfx", -1, 0, nullptr, project_file},
+        {"Resource", -1, 0, nullptr, project_file},
+        {"MainFrame", -1, 0, nullptr, project_file},
+        {"ChildView", -1, 0, nullptr, project_file},
+        {"ChildFrm", -1, 0, nullptr, project_file},
+        {"Demo", 2, IDC_FILE_NAME, "ktwin", file_header},
+        {"Demo", 1, IDC_CLASS_NAME, "kt_setcolor", class_used},
+        {"Demo", 2, IDC_CLASS_NAME, "IDR_DemoTYPE", class_used},
+        {"Demo", 1, IDC_CLASS_NAME, "STDAFX_H_INCLUDED_", class_used},
+        {"Demo", 3, IDC_CLASS_NAME, "MAINFRAME_H_INCLUDED_", class_used},
+        {"Demo", 2, IDC_CLASS_NAME, "CFrameWnd", class_used},
+        {"Demo", 3, IDC_CLASS_NAME, "CObject", class_used},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.project) + (c.name ? std::string(", ") + c.name : std::string()));
+        const fs::path dir = fs::temp_directory_path() / ("kt_wizard_clash_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        fs::remove_all(dir);
+        sw::reset();
+        sw::set_output_directory(dir);
+        sw::begin(c.project);
+        // An MDI project, which has every class and file.
+        const bool left_host_page = sw::next();
+        bool refused = !left_host_page;
+        if (left_host_page) {
+            sw::click(IDC_LIB_NATIVE);
+            ASSERT_TRUE(sw::next());
+            sw::click(IDC_TYPE_MDI);
+            while (sw::page() < (c.entry < 0 ? 4 : 5)) ASSERT_TRUE(sw::next());
+            if (c.entry >= 0) {
+                sw::select(IDC_CLASS_LIST, c.entry);
+                sw::type(c.edit, c.name);
+            }
+            refused = !sw::finish();
+        }
+        if (refused) {
+            EXPECT_EQ(sw::page(), c.entry < 0 ? 0 : 5);
+            EXPECT_EQ(sw::messages(), std::vector<std::string>{c.message});
+            EXPECT_FALSE(fs::exists(dir));
+            continue;
+        }
+        const sw::Generation& g = sw::last_generation();
+        ASSERT_TRUE(g.ok) << g.error;
+        bool built = false;
+        std::string log;
+        const std::size_t distinct = compile_project(dir, g, false, built, log).size();
+        ADD_FAILURE() << "generated: " << g.files.size() << " files, " << distinct
+                      << " on a case-blind file system, which " << (built ? "build" : "do not build:\n" + log);
+        fs::remove_all(dir);
+    }
 }
 
 }  // namespace

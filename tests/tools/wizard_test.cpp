@@ -124,6 +124,66 @@ TEST_F(Wizard, ProjectNameThatIsNotAFileNameIsRefused) {
     EXPECT_TRUE(sw::next());
 }
 
+// The project name gives the application's files (Name.h, Name.cpp, Name.rc...), which on the
+// target's file system, where case does not count, must be neither another file of the project nor
+// a header its code includes: such names are refused on the host's page, where they are typed,
+// before the project can be finished. Which application type will be chosen is not known yet, so
+// the files of the view and the MDI child frame count as well.
+TEST_F(Wizard, ProjectNamesThatWouldClashWithItsFilesAreRefused) {
+    const char* const file = "The project name is already used by another file of the project.";
+    const char* const header = "The project name is already used by a header the generated code includes.";
+    const std::pair<const char*, const char*> cases[] = {
+        {"KTWin", header},       {"ktwin", header},      {"KTFWIN", header},    {"ktiwin", header},
+        {"afxres", header},      {"afxprint", header},   {"AfxWin", header},    {"windows", header},
+        {"StdAfx", file},        {"stdafx", file},       {"Resource", file},    {"MainFrame", file},
+        {"mainframe", file},     {"ChildView", file},    {"CHILDFRM", file},    {"KTWin.h", nullptr},
+        {"KTWinDemo", nullptr},  {"ReadMe", nullptr},    {"Toolbar", nullptr},  {"StdAfx2", nullptr},
+        {"Main Frame", nullptr}, {"res", nullptr},
+    };
+    for (const auto& [name, refusal] : cases) {
+        SCOPED_TRACE(name);
+        sw::reset();
+        sw::begin(name);
+        EXPECT_EQ(sw::next(), refusal == nullptr);
+        if (refusal) {
+            EXPECT_EQ(sw::page(), 0);
+            ASSERT_EQ(sw::messages(), std::vector<std::string>{refusal});
+            // Nothing of the refused name is kept: a good name goes on as if it had been typed first.
+            EXPECT_EQ(TheWizard().DefaultsPending, 1);
+            sw::set_project_name("Demo");
+            ASSERT_TRUE(sw::next());
+            EXPECT_EQ(macro("KT_APP_CLASS"), "CDemoApp");
+            EXPECT_EQ(macro("KT_ROOT_SYMBOL"), "DEMO");
+        } else {
+            EXPECT_EQ(sw::page(), 1);
+            EXPECT_TRUE(sw::messages().empty());
+        }
+    }
+}
+
+// Going back to the host's page compares the new project name with the file names step 5 holds
+// now, and Finish is not offered there, so a project always goes through that comparison.
+TEST_F(Wizard, ProjectNameTypedAgainIsComparedWithTheClassesStepsFileNames) {
+    choose(false, IDC_TYPE_SDI);
+    go_to(5);
+    sw::select(IDC_CLASS_LIST, 2);
+    sw::type(IDC_FILE_NAME, "Game");
+    go_to(0);
+    sw::set_project_name("GAME");
+    EXPECT_FALSE(sw::finish());
+    EXPECT_FALSE(sw::next());
+    EXPECT_EQ(sw::page(), 0);
+    EXPECT_EQ(sw::messages(), std::vector<std::string>{"The project name is already used by another file of the project."});
+    sw::set_project_name("MainFrame");  // still the frame's
+    EXPECT_FALSE(sw::next());
+    sw::set_project_name("ChildView");  // free: the view's files are Game.h and Game.cpp now
+    ASSERT_TRUE(sw::next());
+    go_to(4);
+    ASSERT_TRUE(sw::finish());
+    EXPECT_EQ(macro("root"), "childview");
+    EXPECT_EQ(macro("KT_VIEW_FILE"), "Game");
+}
+
 TEST_F(Wizard, SecondRunStartsFromAnEmptyDictionary) {
     choose(false, IDC_TYPE_MDI);
     go_to(4);
@@ -452,20 +512,29 @@ TEST_F(Wizard, ClassesStepRefusesFileNamesOutsideTheProject) {
 }
 
 // A file name another generated file already has would make the later file replace the earlier
-// one: the project's own StdAfx and Resource files and the other listed entries' files are
-// refused, whatever their case; the file of an entry that is not listed stays free.
+// one, and a header the generated code includes would be hidden by the project's file of its name:
+// the project's own StdAfx and Resource files, the other entries' files and those headers are
+// refused, whatever their case. Every entry counts, listed or not: going back and choosing another
+// application type lists it again, and Finish may then be pressed before this step.
 TEST_F(Wizard, ClassesStepRefusesFileNamesOfOtherProjectFiles) {
+    const char* const file = "The file name is already used by another file of the project.";
+    const char* const header = "The file name is already used by a header the generated code includes.";
     struct Case {
         int type, entry;
         const char* name;
-        bool refused;
+        const char* refusal;  // the message, or null when the name is accepted
     };
     const Case cases[] = {
-        {IDC_TYPE_SDI, 1, "StdAfx", true},     {IDC_TYPE_SDI, 1, "resource", true},
-        {IDC_TYPE_SDI, 1, "ChildView", true},  {IDC_TYPE_SDI, 2, "DEMO", true},
-        {IDC_TYPE_SDI, 0, "MainFrame", true},  {IDC_TYPE_SDI, 1, "ChildFrm", false},
-        {IDC_TYPE_MDI, 3, "childview", true},  {IDC_TYPE_SDI, 1, "MainFrame", false},
-        {IDC_TYPE_MDI, 3, "KidFrm", false},
+        {IDC_TYPE_SDI, 1, "StdAfx", file},       {IDC_TYPE_SDI, 1, "resource", file},
+        {IDC_TYPE_SDI, 1, "ChildView", file},    {IDC_TYPE_SDI, 2, "DEMO", file},
+        {IDC_TYPE_SDI, 0, "MainFrame", file},    {IDC_TYPE_SDI, 1, "ChildFrm", file},
+        {IDC_TYPE_SIMPLE, 0, "childview", file}, {IDC_TYPE_MDI, 3, "childview", file},
+        {IDC_TYPE_SDI, 1, "ktwin", header},      {IDC_TYPE_MDI, 3, "KTWIN", header},
+        {IDC_TYPE_SDI, 2, "KtIWin", header},     {IDC_TYPE_SDI, 1, "afxres", header},
+        {IDC_TYPE_SDI, 0, "afxprint", header},   {IDC_TYPE_SDI, 0, "ktfwin", header},
+        {IDC_TYPE_SDI, 1, "MainFrame", nullptr}, {IDC_TYPE_MDI, 3, "KidFrm", nullptr},
+        {IDC_TYPE_SDI, 1, "afxprint", nullptr},  {IDC_TYPE_SDI, 1, "ReadMe", nullptr},
+        {IDC_TYPE_SDI, 0, "Toolbar", nullptr},   {IDC_TYPE_SDI, 1, "ktwin.h", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.entry) + " " + c.name);
@@ -476,18 +545,20 @@ TEST_F(Wizard, ClassesStepRefusesFileNamesOfOtherProjectFiles) {
         sw::select(IDC_CLASS_LIST, c.entry);
         sw::type(IDC_FILE_NAME, c.name);
         const std::size_t shown = sw::messages().size();
-        EXPECT_EQ(sw::finish(), !c.refused);
-        EXPECT_EQ(sw::messages().size(), shown + (c.refused ? 1 : 0));
-        if (c.refused) {
+        EXPECT_EQ(sw::finish(), c.refusal == nullptr);
+        ASSERT_EQ(sw::messages().size(), shown + (c.refusal ? 1 : 0));
+        if (c.refusal) {
             EXPECT_EQ(sw::page(), 5);
+            EXPECT_EQ(sw::messages().back(), c.refusal);
         }
     }
 }
 
 // The class names become C++ identifiers of the project: a name that is not one, or that another
 // class of the project already has (another listed entry, a base class, a type the templates
-// define themselves), is refused with a message and the step stays open; a class of an entry that
-// is not listed stays free. The base class must be an identifier as well.
+// define themselves), is refused with a message and the step stays open; so is the class of an entry
+// that is not listed now, which going back to another application type lists again. The base class
+// must be an identifier as well.
 TEST_F(Wizard, ClassesStepRefusesClassNamesThatAreNotIdentifiersOrTaken) {
     const char* const not_identifier = "The class name must be a C++ identifier.";
     const char* const taken = "The class name is already used by another class of the project.";
@@ -512,10 +583,15 @@ TEST_F(Wizard, ClassesStepRefusesClassNamesThatAreNotIdentifiersOrTaken) {
         {IDC_TYPE_MDI, 1, IDC_CLASS_NAME, "TChildInfo", taken},
         {IDC_TYPE_SDI, 1, IDC_BASE_CLASS, "", bad_base},
         {IDC_TYPE_SDI, 1, IDC_BASE_CLASS, "CFrame Wnd", bad_base},
-        {IDC_TYPE_SIMPLE, 1, IDC_CLASS_NAME, "CChildView", nullptr},
+        {IDC_TYPE_SIMPLE, 1, IDC_CLASS_NAME, "CChildView", taken},
+        {IDC_TYPE_SDI, 0, IDC_CLASS_NAME, "CChildFrame", taken},
         {IDC_TYPE_SDI, 1, IDC_CLASS_NAME, "_Game2Frame", nullptr},
         {IDC_TYPE_SDI, 1, IDC_CLASS_NAME, "CMainFrame", nullptr},
         {IDC_TYPE_SDI, 1, IDC_CLASS_NAME, "CDemoapp", nullptr},
+        {IDC_TYPE_SDI, 1, IDC_CLASS_NAME, "kt_frame", nullptr},
+        {IDC_TYPE_SDI, 1, IDC_CLASS_NAME, "CFrameWindow", nullptr},
+        {IDC_TYPE_MDI, 2, IDC_CLASS_NAME, "IDR_DemoTYPES", nullptr},
+        {IDC_TYPE_SDI, 2, IDC_CLASS_NAME, "MAINFRAME_H_INCLUDED", nullptr},
     };
     const char* const class_macro[] = {"KT_APP_CLASS", "KT_FRAME_CLASS", "KT_VIEW_CLASS", "KT_CHILD_FRAME_CLASS"};
     const char* const default_class[] = {"CDemoApp", "CMainFrame", "CChildView", "CChildFrame"};
@@ -545,8 +621,10 @@ TEST_F(Wizard, ClassesStepRefusesClassNamesThatAreNotIdentifiersOrTaken) {
 }
 
 // Names the generated code already uses (classes and functions of the class library, Windows and
-// the library, its members and variables, the macros it uses) and the macros of the headers it
-// includes would break the project: refused with a message, like the other names.
+// the library, its members and variables, the macros it uses), the names the library's header
+// declares, the symbols the generated files define (resource symbols, include guards) and the
+// class library's classes the generated classes derive from, directly or through others, would
+// break the project: refused with a message, like the other names.
 TEST_F(Wizard, ClassesStepRefusesNamesOfTheGeneratedCode) {
     const char* const used = "The class name is already used by the generated code or its headers.";
     struct Case {
@@ -559,7 +637,12 @@ TEST_F(Wizard, ClassesStepRefusesNamesOfTheGeneratedCode) {
         {IDC_TYPE_SIMPLE, 1, "CString"},     {IDC_TYPE_SIMPLE, 0, "BOOL"},     {IDC_TYPE_SIMPLE, 1, "kt_vbinit"},
         {IDC_TYPE_MDI, 3, "m_hDC"},          {IDC_TYPE_SIMPLE, 1, "IDR_MAINFRAME"}, {IDC_TYPE_SIMPLE, 1, "_T"},
         {IDC_TYPE_SIMPLE, 0, "KT_API"},      {IDC_TYPE_SIMPLE, 0, "KT_DX_FLIP"}, {IDC_TYPE_SIMPLE, 1, "interface"},
-        {IDC_TYPE_SIMPLE, 1, "DELETE"},
+        {IDC_TYPE_SIMPLE, 1, "DELETE"},      {IDC_TYPE_SIMPLE, 1, "kt_setcolor"}, {IDC_TYPE_SDI, 2, "kt_getmaxx"},
+        {IDC_TYPE_SIMPLE, 0, "kt_ddsetup"},  {IDC_TYPE_SIMPLE, 1, "KTWIN_H"},     {IDC_TYPE_MDI, 2, "IDR_DemoTYPE"},
+        {IDC_TYPE_SIMPLE, 1, "IDR_DEMOTYPE"}, {IDC_TYPE_SIMPLE, 1, "IDR_GameTYPE"}, {IDC_TYPE_SIMPLE, 1, "STDAFX_H_INCLUDED_"},
+        {IDC_TYPE_SDI, 2, "MAINFRAME_H_INCLUDED_"}, {IDC_TYPE_SIMPLE, 1, "DEMO_H_INCLUDED_"},
+        {IDC_TYPE_MDI, 2, "CFrameWnd"},      {IDC_TYPE_SIMPLE, 0, "CObject"},   {IDC_TYPE_SIMPLE, 1, "CCmdTarget"},
+        {IDC_TYPE_SIMPLE, 1, "CWinThread"},  {IDC_TYPE_SDI, 0, "CMDIFrameWnd"}, {IDC_TYPE_SIMPLE, 1, "CDialog"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

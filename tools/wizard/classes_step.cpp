@@ -2,11 +2,12 @@
 #include "generated_names.h"
 #include "generated_text.h"
 #include "option_steps.h"
+#include "project_files.h"
 #include "project_wizard.h"
 #include "wizard_ids.h"
+#include "wizard_texts.h"
 
 #include <array>
-#include <cctype>
 
 namespace {
 
@@ -40,45 +41,26 @@ bool plain_file_name(const std::string& name) {
     return true;
 }
 
-bool same_name(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-    return true;
-}
-
-// The .h and .cpp of an entry must not be those of another listed entry or of the project's own
-// StdAfx and Resource files: the later file would silently replace the earlier one. The target's
-// file system ignores case.
-bool name_taken(int entry, const std::string& name) {
-    if (same_name(name, "StdAfx") || same_name(name, "Resource")) return true;
-    const int count = listed_entries();
-    for (int i = 0; i < count; ++i) {
-        if (i == entry) continue;
-        std::string other;
-        CPictureStepDlg::LookupMacro(kEntries[static_cast<std::size_t>(i)].file_macro, other);
-        if (same_name(name, other)) return true;
-    }
-    return false;
-}
-
 // Types the templates define themselves, beside the classes this step names.
 constexpr const char* kTemplateTypes[] = {"CAboutDlg", "TChildInfo", "tagChildInfo"};
 
-// A class must not take the name of another type of the project: another listed entry's class,
-// the base class of a listed entry (its own included), or a type the templates define.
+// A class must not take the name of another type of the project: another entry's class, the base
+// class of a listed entry (its own included), or a type the templates define. The classes of
+// entries that are not listed count as well: going back to another application type lists them
+// again, and the project may then be finished before this step. (Their default base classes are
+// names of the generated code in any case.)
 bool class_taken(int entry, const std::string& name, const std::string& base) {
     if (name == base) return true;
     for (const char* type : kTemplateTypes)
         if (name == type) return true;
-    const int count = listed_entries();
-    for (int i = 0; i < count; ++i) {
+    const int listed = listed_entries();
+    for (int i = 0; i < static_cast<int>(kEntries.size()); ++i) {
         if (i == entry) continue;
         const ClassEntry& e = kEntries[static_cast<std::size_t>(i)];
         std::string other_class, other_base;
         CPictureStepDlg::LookupMacro(e.class_macro, other_class);
         CPictureStepDlg::LookupMacro(e.base_macro, other_base);
-        if (name == other_class || name == other_base) return true;
+        if (name == other_class || (i < listed && name == other_base)) return true;
     }
     return false;
 }
@@ -86,9 +68,9 @@ bool class_taken(int entry, const std::string& name, const std::string& base) {
 }  // namespace
 
 const char* ClassNameRefusal(int entry, const std::string& name, const std::string& base) {
-    if (!IsCppIdentifier(name)) return "The class name must be a C++ identifier.";
-    if (class_taken(entry, name, base)) return "The class name is already used by another class of the project.";
-    if (UsedByGeneratedCode(name)) return "The class name is already used by the generated code or its headers.";
+    if (!IsCppIdentifier(name)) return ktwiz::text::kClassNotIdentifier;
+    if (class_taken(entry, name, base)) return ktwiz::text::kClassTaken;
+    if (UsedByGeneratedCode(name)) return ktwiz::text::kClassUsedByCode;
     return nullptr;
 }
 
@@ -132,16 +114,22 @@ bool CClassesStepDlg::StoreSelected() {
         return false;
     }
     if (!IsCppIdentifier(BaseClass)) {
-        MessageBox("The base class must be a C++ identifier.", MB_ICONERROR);
+        MessageBox(ktwiz::text::kBaseNotIdentifier, MB_ICONERROR);
         return false;
     }
     if (!plain_file_name(FileName)) {
-        MessageBox("The file name must be a plain file name.", MB_ICONERROR);
+        MessageBox(ktwiz::text::kFileNotPlain, MB_ICONERROR);
         return false;
     }
-    if (name_taken(Selected, FileName)) {
-        MessageBox("The file name is already used by another file of the project.", MB_ICONERROR);
-        return false;
+    // On the target's file system, which ignores case, the entry's files must be neither another
+    // file of the project (the later would replace the earlier) nor a header the code includes
+    // (the project's file would be found in its place).
+    ProjectFileNames names = TheWizard().FileNames();
+    names[static_cast<std::size_t>(Selected)] = FileName;
+    switch (FindFileClash(names, Selected)) {
+    case FileClash::ProjectFile: MessageBox(ktwiz::text::kFileTaken, MB_ICONERROR); return false;
+    case FileClash::IncludedHeader: MessageBox(ktwiz::text::kFileIsHeader, MB_ICONERROR); return false;
+    case FileClash::None: break;
     }
     const ClassEntry& e = kEntries[static_cast<std::size_t>(Selected)];
     SetMacro(e.class_macro, ClassName);

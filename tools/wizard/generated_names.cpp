@@ -7,10 +7,11 @@
 
 namespace {
 
-// The macros of KTWIN.H, which every generated project includes.
-constexpr const char* kLibraryHeaderMacros[] = {
-    "KTWIN_H", "KT_API", "KT_DX_BLIT", "KT_DX_FLIP", "KT_DX_SOFTWARE_3D", "KT_DX_HARDWARE_3D",
-    "KT_DX_ZBUFFER", "KT_DX_NO_FALLBACK",
+// The class library's classes that the generated classes derive from, directly or through others:
+// the application (CWinApp), the frames (CFrameWnd, CMDIFrameWnd, CMDIChildWnd), the view (CWnd)
+// and the about box (CDialog). Its headers declare them in every project.
+constexpr const char* kBaseClassChains[] = {
+    "CObject", "CCmdTarget", "CWinThread", "CWinApp", "CWnd", "CFrameWnd", "CMDIFrameWnd", "CMDIChildWnd", "CDialog",
 };
 
 // Macros of <windows.h> that read as ordinary words and so could be typed as a class name. The
@@ -81,12 +82,65 @@ void collect_identifiers(std::string_view text, std::set<std::string, std::less<
     }
 }
 
-bool cpp_template(std::string_view name) {
-    auto ends_with = [&](std::string_view ext) {
-        return name.size() > ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0;
-    };
-    return ends_with(".H") || ends_with(".CPP");
+// The names a C header declares: the macros of its #define lines and the functions of its
+// prototypes (a name followed by an opening parenthesis outside the preprocessor lines).
+void collect_declarations(std::string_view text, std::set<std::string, std::less<>>& names) {
+    std::size_t i = 0;
+    bool line_start = true;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (line_start) {
+            line_start = false;
+            while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+            if (i < text.size() && text[i] == '#') {
+                const std::size_t end = end_of_line(text, i);
+                const std::size_t word = text.find_first_not_of(" \t", i + 1);
+                if (word < end && starts_with(text, word, "define")) {
+                    std::size_t name = text.find_first_not_of(" \t", word + 6), after = name;
+                    while (after < end && word_char(text[after])) ++after;
+                    if (name < after) names.emplace(text.substr(name, after - name));
+                }
+                i = end;
+            }
+            continue;
+        }
+        if (c == '\n') {
+            line_start = true;
+            ++i;
+        } else if (starts_with(text, i, "//")) {
+            i = end_of_line(text, i);
+        } else if (starts_with(text, i, "/*")) {
+            const std::size_t end = text.find("*/", i + 2);
+            i = end == std::string_view::npos ? text.size() : end + 2;
+        } else if (c == '"') {
+            ++i;
+            while (i < text.size() && text[i] != c && text[i] != '\n') i += text[i] == '\\' ? 2 : 1;
+            if (i < text.size() && text[i] == c) ++i;
+        } else if (word_char(c)) {
+            const std::size_t start = i;
+            while (i < text.size() && word_char(text[i])) ++i;
+            const std::size_t next = text.find_first_not_of(" \t\r\n", i);
+            if (next != std::string_view::npos && text[next] == '(' && !(c >= '0' && c <= '9'))
+                names.emplace(text.substr(start, i - start));
+        } else {
+            ++i;
+        }
+    }
 }
+
+bool ends_with(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// The symbols the generated files make from the project's own names: the MDI document type's
+// resource symbol IDR_<project>TYPE, and the include guards, which the host makes end in
+// "_INCLUDED_". Any name of these forms is taken, since the project name and the file names, and
+// with them these symbols, may still change after a class name is typed.
+bool generated_symbol_form(std::string_view name) {
+    return (starts_with(name, 0, "IDR_") && ends_with(name, "TYPE") && name.size() > 8) || ends_with(name, "_INCLUDED_");
+}
+
+bool cpp_template(std::string_view name) { return ends_with(name, ".H") || ends_with(name, ".CPP"); }
 
 const std::set<std::string, std::less<>>& used_names() {
     static const std::set<std::string, std::less<>> names = [] {
@@ -96,7 +150,8 @@ const std::set<std::string, std::less<>>& used_names() {
             if (!cpp_template(t.name)) continue;
             collect_identifiers(std::string_view(reinterpret_cast<const char*>(t.bytes), t.size), all);
         }
-        for (const char* macro : kLibraryHeaderMacros) all.emplace(macro);
+        collect_declarations(kLibraryHeader, all);
+        for (const char* base : kBaseClassChains) all.emplace(base);
         for (const char* macro : kWindowsWordMacros) all.emplace(macro);
         return all;
     }();
@@ -105,4 +160,6 @@ const std::set<std::string, std::less<>>& used_names() {
 
 }  // namespace
 
-bool UsedByGeneratedCode(const std::string& name) { return used_names().count(name) != 0; }
+bool UsedByGeneratedCode(const std::string& name) {
+    return used_names().count(name) != 0 || generated_symbol_form(name);
+}

@@ -2,6 +2,7 @@
 
 #include "generated_text.h"
 #include "option_steps.h"
+#include "wizard_texts.h"
 
 #include <new>
 
@@ -9,6 +10,10 @@ namespace {
 
 CProjectWizard theWizard;
 ExtensionModule extensionModule;
+
+constexpr const char* kDefaultFrameFile = "MainFrame";
+constexpr const char* kDefaultViewFile = "ChildView";
+constexpr const char* kDefaultChildFrameFile = "ChildFrm";
 
 bool unsupported_platform(const std::string& name) {
     if (name.compare(0, 5, "Win32") != 0 && name != "Power Macintosh") return true;
@@ -57,7 +62,14 @@ void CProjectWizard::ExitWizard() {
 
 CStepDialog* CProjectWizard::NextStep(CStepDialog* current) {
     if (!current) {
-        // Leaving the host's own page, which has just set the project name macros.
+        // Leaving the host's own page, which has just set the project name macros. The name gives
+        // the application's files, which must be neither another file of the project nor a header
+        // the code includes on a file system that ignores case; the user corrects it on that page.
+        switch (FindFileClash(FileNames(), 0)) {
+        case FileClash::ProjectFile: AfxMessageBox(ktwiz::text::kProjectNameTaken, MB_ICONERROR); return nullptr;
+        case FileClash::IncludedHeader: AfxMessageBox(ktwiz::text::kProjectNameIsHeader, MB_ICONERROR); return nullptr;
+        case FileClash::None: break;
+        }
         std::string root;
         m_Dictionary.Lookup("ROOT", root);
         SetRootSymbol(root);
@@ -74,13 +86,13 @@ void CProjectWizard::SetDefaultMacros() {
     m_Dictionary.SetAt("KT_APP_BASE_CLASS", "CWinApp");
     m_Dictionary.SetAt("KT_FRAME_CLASS", "CMainFrame");
     m_Dictionary.SetAt("KT_FRAME_BASE_CLASS", "CFrameWnd");
-    m_Dictionary.SetAt("KT_FRAME_FILE", "MainFrame");
+    m_Dictionary.SetAt("KT_FRAME_FILE", kDefaultFrameFile);
     m_Dictionary.SetAt("KT_VIEW_CLASS", "CChildView");
     m_Dictionary.SetAt("KT_VIEW_BASE_CLASS", "CWnd");
-    m_Dictionary.SetAt("KT_VIEW_FILE", "ChildView");
+    m_Dictionary.SetAt("KT_VIEW_FILE", kDefaultViewFile);
     m_Dictionary.SetAt("KT_CHILD_FRAME_CLASS", "CChildFrame");
     m_Dictionary.SetAt("KT_CHILD_FRAME_BASE_CLASS", "CMDIChildWnd");
-    m_Dictionary.SetAt("KT_CHILD_FRAME_FILE", "ChildFrm");
+    m_Dictionary.SetAt("KT_CHILD_FRAME_FILE", kDefaultChildFrameFile);
     m_Dictionary.SetAt("KT_SW_ARG", "m_nCmdShow");
     for (const char* flag : {"KT_NATIVE", "KT_SIMPLE", "KT_COMMENTS", "KT_CLIENTSIZE", "KT_PALETTE"})
         m_Dictionary.SetAt(flag, "1");
@@ -100,6 +112,15 @@ void CProjectWizard::SetDefaultMacros() {
 
 void CProjectWizard::SetRootSymbol(const std::string& root) {
     m_Dictionary.SetAt("KT_ROOT_SYMBOL", IdentifierPart(root));
+}
+
+ProjectFileNames CProjectWizard::FileNames() const {
+    ProjectFileNames names{"", kDefaultFrameFile, kDefaultViewFile, kDefaultChildFrameFile};
+    m_Dictionary.Lookup("Root", names[0]);
+    m_Dictionary.Lookup("KT_FRAME_FILE", names[1]);
+    m_Dictionary.Lookup("KT_VIEW_FILE", names[2]);
+    m_Dictionary.Lookup("KT_CHILD_FRAME_FILE", names[3]);
+    return names;
 }
 
 void CProjectWizard::SetTitle(const std::string& title) {

@@ -2,6 +2,8 @@
 // sequencer that chooses the step page to show.
 #pragma once
 
+#include "project_files.h"
+
 #include <wizard_host.h>
 
 #include <array>
@@ -43,6 +45,9 @@ public:
     // KT_ROOT_SYMBOL: the project name as ROOT holds it, made a part of the resource symbols that
     // the templates build from it (IDR_$$KT_ROOT_SYMBOL$$TYPE).
     void SetRootSymbol(const std::string& root);
+    // The names the project's files are made from as the dictionary holds them now: the project
+    // name and step 5's file names, or their defaults before those are set.
+    ProjectFileNames FileNames() const;
 
     CStepChooser* Chooser = nullptr;
     int DefaultsPending = 0;

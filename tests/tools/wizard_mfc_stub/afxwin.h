@@ -171,7 +171,9 @@ public:
     virtual INT_PTR DoModal();
 };
 
-class CWinApp : public CCmdTarget {
+class CWinThread : public CCmdTarget {};
+
+class CWinApp : public CWinThread {
 public:
     CWnd* m_pMainWnd;
     int m_nCmdShow;
