@@ -848,6 +848,8 @@ TEST(ProjectGeneration, NamesThatWouldBreakTheProjectAreRefused) {
     const char* const project_header = "The project name is already used by a header the generated code includes.";
     const char* const file_header = "The file name is already used by a header the generated code includes.";
     const char* const class_used = "The class name is already used by the generated code or its headers.";
+    const char* const project_device = "The project name is the name of a Windows device.";
+    const char* const file_device = "The file name is the name of a Windows device.";
     struct Case {
         const char* project;  // typed on the host's first page
         int entry;            // the step 5 entry typed into, or -1 when the project name is refused
@@ -864,6 +866,10 @@ TEST(ProjectGeneration, NamesThatWouldBreakTheProjectAreRefused) {
         {"ChildView", -1, 0, nullptr, project_file},
         {"ChildFrm", -1, 0, nullptr, project_file},
         {"Demo", 2, IDC_FILE_NAME, "ktwin", file_header},
+        {"Con", -1, 0, nullptr, project_device},
+        {"com7", -1, 0, nullptr, project_device},
+        {"Demo", 1, IDC_FILE_NAME, "NUL", file_device},
+        {"Demo", 3, IDC_FILE_NAME, "Lpt1.child", file_device},
         {"Demo", 1, IDC_CLASS_NAME, "kt_setcolor", class_used},
         {"Demo", 2, IDC_CLASS_NAME, "IDR_DemoTYPE", class_used},
         {"Demo", 1, IDC_CLASS_NAME, "STDAFX_H_INCLUDED_", class_used},

@@ -123,12 +123,13 @@ bool CClassesStepDlg::StoreSelected() {
     }
     // On the target's file system, which ignores case, the entry's files must be neither another
     // file of the project (the later would replace the earlier) nor a header the code includes
-    // (the project's file would be found in its place).
+    // (the project's file would be found in its place), nor a device.
     ProjectFileNames names = TheWizard().FileNames();
     names[static_cast<std::size_t>(Selected)] = FileName;
     switch (FindFileClash(names, Selected)) {
     case FileClash::ProjectFile: MessageBox(ktwiz::text::kFileTaken, MB_ICONERROR); return false;
     case FileClash::IncludedHeader: MessageBox(ktwiz::text::kFileIsHeader, MB_ICONERROR); return false;
+    case FileClash::DeviceName: MessageBox(ktwiz::text::kFileIsDevice, MB_ICONERROR); return false;
     case FileClash::None: break;
     }
     const ClassEntry& e = kEntries[static_cast<std::size_t>(Selected)];

@@ -102,10 +102,21 @@ const std::set<std::string>& headers_from_elsewhere() {
     return headers;
 }
 
+// Windows opens these names as devices, whatever their extension ("con.h" is the console).
+bool device_name(std::string_view path) {
+    const std::string_view file = path.substr(path.rfind('/') + 1);
+    const std::string_view stem = file.substr(0, file.find('.'));
+    if (stem == "con" || stem == "prn" || stem == "aux" || stem == "nul") return true;
+    return stem.size() == 4 && (stem.substr(0, 3) == "com" || stem.substr(0, 3) == "lpt") && stem[3] >= '1' &&
+           stem[3] <= '9';
+}
+
 }  // namespace
 
 FileClash FindFileClash(const ProjectFileNames& names, int entry) {
     const std::vector<ProjectFile> files = project_files(names);
+    for (const ProjectFile& file : files)
+        if (file.entry == entry && device_name(file.name)) return FileClash::DeviceName;
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (files[i].entry != entry) continue;
         for (std::size_t j = 0; j < files.size(); ++j)

@@ -64,10 +64,12 @@ CStepDialog* CProjectWizard::NextStep(CStepDialog* current) {
     if (!current) {
         // Leaving the host's own page, which has just set the project name macros. The name gives
         // the application's files, which must be neither another file of the project nor a header
-        // the code includes on a file system that ignores case; the user corrects it on that page.
+        // the code includes on a file system that ignores case, nor a device; the user corrects it
+        // on that page.
         switch (FindFileClash(FileNames(), 0)) {
         case FileClash::ProjectFile: AfxMessageBox(ktwiz::text::kProjectNameTaken, MB_ICONERROR); return nullptr;
         case FileClash::IncludedHeader: AfxMessageBox(ktwiz::text::kProjectNameIsHeader, MB_ICONERROR); return nullptr;
+        case FileClash::DeviceName: AfxMessageBox(ktwiz::text::kProjectNameIsDevice, MB_ICONERROR); return nullptr;
         case FileClash::None: break;
         }
         std::string root;

@@ -7,6 +7,7 @@ namespace ktwiz::text {
 inline constexpr char kProjectNameTaken[] = "The project name is already used by another file of the project.";
 inline constexpr char kProjectNameIsHeader[] =
     "The project name is already used by a header the generated code includes.";
+inline constexpr char kProjectNameIsDevice[] = "The project name is the name of a Windows device.";
 
 // The classes step.
 inline constexpr char kClassNotIdentifier[] = "The class name must be a C++ identifier.";
@@ -16,5 +17,6 @@ inline constexpr char kBaseNotIdentifier[] = "The base class must be a C++ ident
 inline constexpr char kFileNotPlain[] = "The file name must be a plain file name.";
 inline constexpr char kFileTaken[] = "The file name is already used by another file of the project.";
 inline constexpr char kFileIsHeader[] = "The file name is already used by a header the generated code includes.";
+inline constexpr char kFileIsDevice[] = "The file name is the name of a Windows device.";
 
 }  // namespace ktwiz::text
