@@ -123,9 +123,13 @@ void record(HWND hwnd) {
     run.keep_out(picture, band, "captions in the system's font");
     run.picture(picture, conformance::window_picture(hwnd));
 
-    // The window once more without the captions, then with them, one caption at a time.
-    kt_vbpaste(0, kClientWidth - 1, 0, kClientHeight - 1, 0, kClientHeight - 1);  // to the lower-left corner
+    // The window once more without the captions, which must show the buffer, then with them, one
+    // caption at a time.
+    const std::vector<conformance::Shown> shown = {
+        conformance::paste(0, kClientWidth - 1, 0, kClientHeight - 1, 0, kClientHeight - 1)};
     conformance::Picture before = conformance::window_picture(hwnd);
+    conformance::expect_shows(run, picture.c_str(), before, conformance::active_buffer(), shown,
+                              conformance::display_depth());
     TEXTMETRICA metrics{};
     GetTextMetricsA(demo.dc, &metrics);
     kt_setcolorrgb(255, 255, 160);

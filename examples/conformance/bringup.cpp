@@ -88,17 +88,20 @@ void run_display(Run& run, HWND window, int display) {
         check_lock(run, what);
 #endif
         std::snprintf(what, sizeof what, "display%d-buffer%d", display, depth);
-        run.picture(what, active_buffer());
+        const Picture buffer = active_buffer();
+        run.picture(what, buffer);
         // The buffer of the display's depth in the window; in the native variant the 8-bit one too,
         // whose colours come from its colour table, on the 32-bit display (Wine's 16-bit display
         // shows 8-bit colours as they are, where Windows shows them in 5-6-5; DirectDraw blits no
         // 8-bit surface onto a 32-bit primary one). The block is stretched from 32 x 8 to 44 x 14,
         // where each way of picking source pixels shows.
         if (depth == display || (depth == 8 && display == 32 && !CONFORMANCE_DIRECTX)) {
-            kt_vbpaste(0, 63, 0, kHeight - 1, 8, 8 + kHeight - 1);
-            kt_vbscale(kBlockX, kBlockX + 31, kBlockY, kBlockY + 7, 8, 51, 32, 45);
+            const std::vector<Shown> shown = {paste(0, 63, 0, kHeight - 1, 8, 8 + kHeight - 1),
+                                              scale(kBlockX, kBlockX + 31, kBlockY, kBlockY + 7, 8, 51, 32, 45)};
             std::snprintf(what, sizeof what, "display%d-window%d", display, depth);
-            run.picture(what, window_picture(window));
+            const Picture shows = window_picture(window);
+            run.picture(what, shows);
+            expect_shows(run, what, shows, buffer, shown, display);
         }
         kt_vbclose();
         kt_vbfree(handle);

@@ -2,6 +2,7 @@
 // this file's own BMP writer, never by the library's.
 #include "conformance.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstring>
 
@@ -214,6 +215,130 @@ Picture window_picture(HWND window) {
     if (memory) DeleteDC(memory);
     ReleaseDC(window, dc);
     return p;
+}
+
+namespace {
+
+// A pixel's colour: red, green and blue, each with the number of bits it holds.
+struct Colour {
+    uint32_t value[3] = {};
+    int bits[3] = {8, 8, 8};
+};
+
+int lowest_bit(uint32_t mask) {
+    int shift = 0;
+    while (mask && !(mask >> shift & 1)) ++shift;
+    return shift;
+}
+int bit_count(uint32_t mask) {
+    int count = 0;
+    for (; mask; mask &= mask - 1) ++count;
+    return count;
+}
+
+Colour colour_at(const Picture& p, int x, int y) {
+    Colour c;
+    const uint8_t* at = p.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(p.row_bytes()) +
+                        static_cast<size_t>(x) * static_cast<size_t>(p.bits / 8);
+    if (p.bits == 8) {
+        const size_t entry = static_cast<size_t>(at[0]) * 3;
+        for (int i = 0; i < 3; ++i) c.value[i] = entry + 2 < p.palette.size() ? p.palette[entry + i] : 0;
+    } else if (p.bits == 16) {
+        const uint32_t word = at[0] | uint32_t{at[1]} << 8;
+        for (int i = 0; i < 3; ++i) {
+            c.value[i] = (word & p.masks[i]) >> lowest_bit(p.masks[i]);
+            c.bits[i] = bit_count(p.masks[i]);
+        }
+    } else {  // B, G, R bytes at 24 bits, 0x00RRGGBB words at 32
+        for (int i = 0; i < 3; ++i) c.value[i] = at[2 - i];
+    }
+    return c;
+}
+
+// Equal on the top bits both colours hold, and no more than `limit` bits a channel.
+bool same_colour(const Colour& a, const Colour& b, const int (&limit)[3]) {
+    for (int i = 0; i < 3; ++i) {
+        const int bits = std::min({a.bits[i], b.bits[i], limit[i]});
+        if (a.value[i] >> (a.bits[i] - bits) != b.value[i] >> (b.bits[i] - bits)) return false;
+    }
+    return true;
+}
+
+uint32_t rgb_of(const Colour& c) {
+    uint32_t rgb = 0;
+    for (int i = 0; i < 3; ++i) rgb = rgb << 8 | (c.value[i] << (8 - c.bits[i]) & 0xFF);
+    return rgb;
+}
+
+// Which of `from` source pixels the stretch shows at pixel i of `to` target pixels.
+int64_t stretch_source(int64_t i, int64_t from, int64_t to, bool columns) {
+#if CONFORMANCE_DIRECTX
+    (void)columns;  // DirectDraw's blitter steps through the source by a 16.16 step truncated once
+    return i * ((from << 16) / to) >> 16;
+#else
+    // GDI walks the source Bresenham-wise: enlarging repeats each source pixel; shrinking keeps the
+    // last pixel of each run of columns and the first of each run of rows.
+    if (from < to) return (2 * from * i + from - 1) / (2 * to);
+    return (2 * from * i + (columns ? 2 * from - to : to)) / (2 * to);
+#endif
+}
+
+bool inside(const Shown& s, int x, int y) { return x >= s.left && x <= s.right && y >= s.top && y <= s.bottom; }
+
+}  // namespace
+
+Shown pasted(int min_x, int max_x, int min_y, int max_y, int x, int y) {
+    return Shown{min_x, max_x, min_y, max_y, x, x + (max_x - min_x), y - (max_y - min_y), y};
+}
+
+Shown scaled(int min_x, int max_x, int min_y, int max_y, int left, int right, int top, int bottom) {
+    return Shown{min_x, max_x, min_y, max_y, left, right, top, bottom};
+}
+
+Shown paste(int min_x, int max_x, int min_y, int max_y, int x, int y) {
+    kt_vbpaste(min_x, max_x, min_y, max_y, x, y);
+    return pasted(min_x, max_x, min_y, max_y, x, y);
+}
+
+Shown scale(int min_x, int max_x, int min_y, int max_y, int left, int right, int top, int bottom) {
+    kt_vbscale(min_x, max_x, min_y, max_y, left, right, top, bottom);
+    return scaled(min_x, max_x, min_y, max_y, left, right, top, bottom);
+}
+
+bool expect_shows(Run& run, const char* what, const Picture& target, const Picture& buffer,
+                  const std::vector<Shown>& regions, int display) {
+    const int limit[3] = {display == 16 ? 5 : 8, display == 16 ? 6 : 8, display == 16 ? 5 : 8};
+    const bool read = !target.pixels.empty() && !buffer.pixels.empty();
+    int wrong = 0, first_x = 0, first_y = 0, source_x = 0, source_y = 0;
+    uint32_t shown = 0, held = 0;
+    for (size_t r = 0; read && r < regions.size(); ++r) {
+        const Shown& s = regions[r];
+        const int64_t from_w = int64_t{s.max_x} - s.min_x + 1, from_h = int64_t{s.max_y} - s.min_y + 1;
+        const int64_t to_w = int64_t{s.right} - s.left + 1, to_h = int64_t{s.bottom} - s.top + 1;
+        for (int y = std::max(s.top, 0); y <= std::min(s.bottom, target.height - 1); ++y) {
+            const int64_t sy = s.min_y + stretch_source(y - s.top, from_h, to_h, false);
+            if (sy < 0 || sy >= buffer.height) continue;
+            for (int x = std::max(s.left, 0); x <= std::min(s.right, target.width - 1); ++x) {
+                const int64_t sx = s.min_x + stretch_source(x - s.left, from_w, to_w, true);
+                if (sx < 0 || sx >= buffer.width) continue;
+                bool covered = false;  // a later region shows there
+                for (size_t later = r + 1; later < regions.size() && !covered; ++later)
+                    covered = inside(regions[later], x, y);
+                if (covered) continue;
+                const Colour t = colour_at(target, x, y);
+                const Colour b = colour_at(buffer, static_cast<int>(sx), static_cast<int>(sy));
+                if (!same_colour(t, b, limit) && wrong++ == 0) {
+                    first_x = x, first_y = y, source_x = static_cast<int>(sx), source_y = static_cast<int>(sy);
+                    shown = rgb_of(t), held = rgb_of(b);
+                }
+            }
+        }
+    }
+    if (!read) return run.expect(false, "%s: no picture of the target or of the buffer", what);
+    if (wrong == 0) return run.expect(true, "%s: shows the buffer", what);
+    return run.expect(false, "%s: %d pixels do not show the buffer; the first at (%d, %d) is %06x, its source (%d, %d) "
+                      "%06x", what, wrong, first_x, first_y, static_cast<unsigned>(shown), source_x, source_y,
+                      static_cast<unsigned>(held));
 }
 
 HWND open_window(int x, int y, int width, int height) {

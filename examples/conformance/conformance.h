@@ -97,6 +97,32 @@ Picture active_buffer();
 // What the client area of a window shows, read back through its DC as 32-bit pixels.
 Picture window_picture(HWND window);
 
+// A region of the active buffer shown on a target (a window, a DC handed over with kt_setdc, the
+// primary surface): the region as kt_vbpaste and kt_vbscale name it, and the target's rectangle
+// it fills, both inclusive. A stretched region takes, for each target pixel, the source pixel the
+// variant's stretch picks: DirectDraw's blitter (DirectX variant) or GDI's COLORONCOLOR (native).
+struct Shown {
+    int min_x, max_x, min_y, max_y;
+    int left, right, top, bottom;
+};
+// Where kt_vbpaste and kt_vbscale put a region, given their arguments.
+Shown pasted(int min_x, int max_x, int min_y, int max_y, int x, int y);
+Shown scaled(int min_x, int max_x, int min_y, int max_y, int left, int right, int top, int bottom);
+// kt_vbpaste and kt_vbscale called with those arguments; where they put the region.
+Shown paste(int min_x, int max_x, int min_y, int max_y, int x, int y);
+Shown scale(int min_x, int max_x, int min_y, int max_y, int left, int right, int top, int bottom);
+
+// Expects the target's picture to show, in each region, the buffer's pixels in their colours: 8-bit
+// pixels through the buffer's palette, 16-bit ones through its masks, 24- and 32-bit ones as they
+// are. Both systems may show the same wrong picture (a buffer turned upside down, a colour table
+// cut short), which the comparison between them cannot see; this sees it on each. Colours are
+// compared to the precision both pictures hold, and to 5-6-5 bits where the target keeps its
+// colours in 16 bits (`display` 16: a window on a 16-bit display). Where regions overlap the later
+// one shows; target pixels whose source lies outside the buffer, and those outside the target, are
+// not checked.
+bool expect_shows(Run& run, const char* what, const Picture& target, const Picture& buffer,
+                  const std::vector<Shown>& regions, int display);
+
 // A window without frame or caption whose client area is width x height at (x, y) on the screen,
 // painted by nothing: the program draws into it through the library. Registers its class once.
 HWND open_window(int x, int y, int width, int height);

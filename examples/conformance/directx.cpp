@@ -142,7 +142,8 @@ void windowed(Run& run, HWND window, int display, int blit) {
         run.expect(kt_ddframe(0) == 0 && kt_ddframe(1) == 0, "%s: kt_ddframe without Direct3D", what);
         lock_and_gdi(run, what);
         std::snprintf(name, sizeof name, "display%d-blit%d-first", display, blit);
-        run.picture(name, active_buffer());
+        const Picture first_picture = active_buffer();
+        run.picture(name, first_picture);
 
         // Copies into the second buffer: plain, and with colour 0 transparent.
         kt_vbcopy(0, 31, 0, 23, 0, kHeight - 1, first, second);
@@ -152,10 +153,12 @@ void windowed(Run& run, HWND window, int display, int blit) {
         run.picture(name, active_buffer());
 
         kt_vbopen(first);
-        kt_vbpaste(0, kWidth - 1, 0, kHeight - 1, 2, 2 + kHeight - 1);
-        kt_vbscale(0, 15, 0, 11, 66, 95, 52, 71);
+        const std::vector<Shown> shown = {paste(0, kWidth - 1, 0, kHeight - 1, 2, 2 + kHeight - 1),
+                                          scale(0, 15, 0, 11, 66, 95, 52, 71)};
         std::snprintf(name, sizeof name, "display%d-blit%d-window", display, blit);
-        run.picture(name, window_picture(window));
+        const Picture shows = window_picture(window);
+        run.picture(name, shows);
+        expect_shows(run, name, shows, first_picture, shown, display);
         run.note("%s: kt_ddrestore %d, status %#x", what, kt_ddrestore(), static_cast<unsigned>(kt_ddstatus()));
         kt_vbclose();
         kt_vbfree(first);
@@ -186,9 +189,14 @@ void fullscreen(Run& run, HWND window, int depth) {
         HPALETTE palette = kt_defpal();
         kt_realize(palette);
         draw_pattern(90);
+        const Picture drawn = active_buffer();
         run.expect(kt_ddflip() == 0, "%s: first flip", what);
         std::snprintf(name, sizeof name, "fullscreen%d-shown", depth);
-        run.picture(name, primary_region(0, 0, kWidth, kHeight, depth));
+        const Picture flipped = primary_region(0, 0, kWidth, kHeight, depth);
+        run.picture(name, flipped);
+        // The region read from the primary surface's corner shows the buffer's corner pixel for pixel.
+        const std::vector<Shown> corner_shown = {pasted(0, kWidth - 1, 0, kHeight - 1, 0, kHeight - 1)};
+        expect_shows(run, name, flipped, drawn, corner_shown, depth);
         draw_pattern(250);
         run.expect(kt_ddflip() == 0, "%s: second flip", what);
         std::snprintf(name, sizeof name, "fullscreen%d-back", depth);
@@ -200,7 +208,9 @@ void fullscreen(Run& run, HWND window, int depth) {
             draw_pattern(20);
             kt_vbpaste(0, kWidth - 1, 0, kHeight - 1, 100, 100 + kHeight - 1);
             std::snprintf(name, sizeof name, "fullscreen%d-paste", depth);
-            run.picture(name, primary_region(100, 100, kWidth, kHeight, depth));
+            const Picture pasted_region = primary_region(100, 100, kWidth, kHeight, depth);
+            run.picture(name, pasted_region);
+            expect_shows(run, name, pasted_region, active_buffer(), corner_shown, depth);
             kt_vbclose();
             kt_vbfree(handle);
         }

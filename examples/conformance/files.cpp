@@ -85,6 +85,16 @@ int open_buffer(int depth) {
     return handle;
 }
 
+// The window after kt_showflic or kt_showavi, which stretch the whole buffer into the whole client
+// area: written as a picture, and checked to show the buffer's last frame.
+void expect_shows_whole_buffer(Run& run, const char* what) {
+    const Picture shows = window_picture(g_window), buffer = active_buffer();
+    run.picture(what, shows);
+    const std::vector<Shown> shown = {scaled(0, buffer.width - 1, 0, buffer.height - 1, 0, shows.width - 1, 0,
+                                             shows.height - 1)};
+    expect_shows(run, what, shows, buffer, shown, display_depth());
+}
+
 void close_buffer(int handle) {
     kt_vbclose();
     kt_vbfree(handle);
@@ -414,7 +424,7 @@ void flic_section(Run& run) {
             clear_page(depth);
             run.note("%s on %d bits: kt_showflic gives %d", name.c_str(), depth, kt_showflic(path.c_str(), 2, 1));
             std::snprintf(what, sizeof what, "flc%d-window", depth);
-            run.picture(what, window_picture(g_window));
+            expect_shows_whole_buffer(run, what);
         }
         if (depth == 24) {  // past the buffer's corner
             clear_page(depth);
@@ -580,7 +590,7 @@ void avi_play(Run& run, int bits) {
             clear_page(depth);
             run.note("%s on %d bits: kt_showavi gives %d", name, depth, kt_showavi(path.c_str(), 1, 1));
             std::snprintf(what, sizeof what, "avi%d-on%d-window", bits, depth);
-            run.picture(what, window_picture(g_window));
+            expect_shows_whole_buffer(run, what);
         }
         close_buffer(handle);
     }

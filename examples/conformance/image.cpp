@@ -671,13 +671,18 @@ void window_work(Run& run, HWND window, int depth, const char* display) {
     kt_vbscale(0, 7, 0, 7, 0, kWindowWidth - 1, 0, kWindowHeight - 1);
     draw_pattern();
     if (depth == 8) kt_vbcolors();
-    kt_vbpaste(0, kWidth - 1, 0, kHeight - 1, 2, kHeight + 1);
-    kt_vbscale(0, 31, 0, 19, 70, 133, 2, 41);
-    kt_vbscale(0, kWidth - 1, 0, kHeight - 1, 2, 33, 50, 69);
-    kt_vbscale(8, 23, 20, 29, 40, 87, 50, 93);
+    const std::vector<Shown> shown = {paste(0, kWidth - 1, 0, kHeight - 1, 2, kHeight + 1),
+                                      scale(0, 31, 0, 19, 70, 133, 2, 41),
+                                      scale(0, kWidth - 1, 0, kHeight - 1, 2, 33, 50, 69),
+                                      scale(8, 23, 20, 29, 40, 87, 50, 93)};
     char what[64];
     std::snprintf(what, sizeof what, "%s-window%d", display, depth);
-    run.picture(what, window_picture(window));
+    const Picture shows = window_picture(window);
+    run.picture(what, shows);
+    // DirectDraw blits between surfaces of one pixel format only: the 8-bit surface does not reach
+    // the 32-bit primary one, and the window keeps what it showed.
+    if (!CONFORMANCE_DIRECTX || depth == display_depth())
+        expect_shows(run, what, shows, active_buffer(), shown, display_depth());
     kt_vbclose();
     kt_vbfree(handle);
 }

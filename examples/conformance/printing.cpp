@@ -164,8 +164,9 @@ void print_buffer(Run& run, int depth) {
     kt_vbfree(handle);
 }
 
-// The buffer pasted and stretched through a memory DC handed over with kt_setdc.
-void show_buffer(Run& run, HDC window_dc, int depth) {
+// The buffer pasted and stretched through a memory DC handed over with kt_setdc; each variant's
+// target (the section, or the window the DirectX variant started in) must show the buffer.
+void show_buffer(Run& run, HWND window, HDC window_dc, int depth, int display) {
     kt_vbdepth(depth);
     const int handle = kt_vballoc(kWidth, kHeight);
     if (!run.expect(handle >= 0, "show %d: buffer", depth)) return;
@@ -174,14 +175,21 @@ void show_buffer(Run& run, HDC window_dc, int depth) {
     Page page(32);
     if (!run.expect(page.ready(), "show %d: a memory DC", depth)) return;
     kt_setdc(page.dc);
-    kt_vbpaste(0, kWidth - 1, 0, kHeight - 1, 4, 4 + kHeight - 1);
-    kt_vbscale(0, kWidth - 1, 0, kHeight - 1, 72, 171, 4, 67);
-    kt_vbscale(0, kWidth - 1, 0, kHeight - 1, 180, 226, 4, 30);
-    kt_vbscale(-8, 40, 30, 49, 180, 236, 36, 61);
+    const std::vector<Shown> shown = {paste(0, kWidth - 1, 0, kHeight - 1, 4, 4 + kHeight - 1),
+                                      scale(0, kWidth - 1, 0, kHeight - 1, 72, 171, 4, 67),
+                                      scale(0, kWidth - 1, 0, kHeight - 1, 180, 226, 4, 30),
+                                      scale(-8, 40, 30, 49, 180, 236, 36, 61)};
     kt_setdc(window_dc);
     char what[64];
     std::snprintf(what, sizeof what, "shown%d", depth);
-    run.picture(what, page.picture());
+    const Picture section = page.picture();
+    run.picture(what, section);
+    // DirectDraw blits between surfaces of one pixel format only: buffers of another depth than the
+    // display's do not reach the window.
+    if (!CONFORMANCE_DIRECTX)
+        expect_shows(run, what, section, active_buffer(), shown, 32);
+    else if (depth == display)
+        expect_shows(run, what, window_picture(window), active_buffer(), shown, display);
     kt_vbclose();
     kt_vbfree(handle);
 }
@@ -198,7 +206,7 @@ int main(int argc, char** argv) {
         const std::vector<int> depths = display == 32 ? std::vector<int>{8, 24, 32} : std::vector<int>{16};
         for (int depth : depths) {
             print_buffer(run, depth);
-            show_buffer(run, library.dc(), depth);
+            show_buffer(run, window, library.dc(), depth, display);
         }
     }
     restore_display();

@@ -475,8 +475,10 @@ void run_depth(Run& run, int depth, HWND window) {
     std::snprintf(name, sizeof name, "mappers-%d", depth);
     run.picture(name, active_buffer());
     if (depth == 32) {
-        kt_vbpaste(0, kWidth - 1, 0, kHeight - 1, 0, kHeight - 1);
-        run.picture("window", window_picture(window));
+        const std::vector<Shown> shown = {paste(0, kWidth - 1, 0, kHeight - 1, 0, kHeight - 1)};
+        const Picture shows = window_picture(window);
+        run.picture("window", shows);
+        expect_shows(run, "window", shows, active_buffer(), shown, 32);
     }
     kt_tmfree(-1);
     kt_vbclose();

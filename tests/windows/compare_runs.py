@@ -4,7 +4,8 @@
 usage: compare_runs.py <stand-in directory> <windows directory>
 
 Every file must exist in both. Result files (.txt) must be equal line for line; pictures (.bmp)
-must have the same size, depth, palette or masks, and pixels, except in the rectangles a result
+must have the same size, depth, palette or masks, and every pixel (at 1 and 4 bits each one of a
+byte; only the padding that ends a row is no pixel), except in the rectangles a result
 line keeps out ("keep out <picture> <left> <top> <right> <bottom>: <why>", right and bottom
 exclusive), where the pixels are the system's own (glyphs of its fonts). Each difference is
 printed with the file it is in; the exit code is 1 when there is any.
@@ -25,13 +26,33 @@ def read_bmp(path):
     header_size, width, height, planes, bits, compression = struct.unpack_from('<IiiHHI', data, 14)
     rows = abs(height)
     row_bytes = (width * bits + 31) // 32 * 4
-    used = width * bits // 8
-    if compression not in (0, 3) or offset + row_bytes * rows > len(data):
+    if compression not in (0, 3) or bits not in (1, 4, 8, 16, 24, 32) or offset + row_bytes * rows > len(data):
         raise ValueError('not an uncompressed BMP file of its stated size')
-    lines = [data[offset + r * row_bytes:offset + r * row_bytes + used] for r in range(rows)]
+    lines = [pixel_bits(data[offset + r * row_bytes:offset + (r + 1) * row_bytes], width, bits) for r in range(rows)]
     if height > 0:
         lines.reverse()
     return {'size': (width, rows), 'bits': bits, 'table': data[14 + header_size:offset], 'rows': lines}
+
+
+def pixel_bits(row, width, bits):
+    """The bytes of a row that hold its pixels, the padding bits of a last byte they share cleared."""
+    used = (width * bits + 7) // 8
+    spare = used * 8 - width * bits
+    if not spare:
+        return row[:used]
+    return row[:used - 1] + bytes([row[used - 1] & (0xFF << spare & 0xFF)])
+
+
+def pixel(row, x, bits):
+    """Pixel x of a row as it is stored: its bytes at 8 bits and more, else its index."""
+    if bits >= 8:
+        return row[x * bits // 8:(x + 1) * bits // 8]
+    shift = 8 - bits - x * bits % 8  # the first pixel in a byte is in its high bits
+    return row[x * bits // 8] >> shift & ((1 << bits) - 1)
+
+
+def shown(value):
+    return value.hex() if isinstance(value, bytes) else '%x' % value
 
 
 def kept_out_rectangles(directory):
@@ -56,17 +77,17 @@ def compare_pictures(name, a, b, keep_out=()):
         return problems
     if a['table'] != b['table']:
         problems.append('%s: the colour table or masks differ' % name)
-    pixel = max(a['bits'] // 8, 1)
+    bits = a['bits']
     count, first = 0, None
     for y, (ra, rb) in enumerate(zip(a['rows'], b['rows'])):
         if ra == rb:
             continue
         for x in range(a['size'][0]):
-            pa, pb = ra[x * pixel:(x + 1) * pixel], rb[x * pixel:(x + 1) * pixel]
+            pa, pb = pixel(ra, x, bits), pixel(rb, x, bits)
             if pa != pb and not any(left <= x < right and top <= y < bottom for left, top, right, bottom in keep_out):
                 count += 1
                 if first is None:
-                    first = (x, y, pa.hex(), pb.hex())
+                    first = (x, y, shown(pa), shown(pb))
     if count:
         problems.append('%s: %d pixels differ; the first at (%d, %d): %s on the stand-in, %s on Windows'
                         % ((name, count) + first))
