@@ -183,7 +183,7 @@ std::vector<unsigned char> make_texture(bool holes) {
             const bool dark = ((u / 4) ^ (v / 4)) & 1;
             const int r = 37 + u * 13, g = 29 + v * 14, b = dark ? 61 : 203 + u;
             if (words) {
-                int value = hole ? 0 : colour_of(r, g, b);
+                const int value = hole ? 0 : colour_of(r, g, b);
                 texels.push_back(static_cast<unsigned char>(value));
                 texels.push_back(static_cast<unsigned char>(value >> 8));
             } else {
@@ -195,7 +195,7 @@ std::vector<unsigned char> make_texture(bool holes) {
     return texels;
 }
 
-// Four depth records (x, y, z) whose z are the given.
+// Depth records (x, y, z), one for each z given.
 std::vector<double> depths(std::initializer_list<double> z) {
     std::vector<double> out;
     for (double d : z) out.insert(out.end(), {0.0, 0.0, d});
