@@ -1,8 +1,10 @@
 // The Direct3D device of every generation: a software rasteriser drawing the points, line lists
-// and line strips it is given in flat colour (the first vertex's colour), and triangle lists and
-// fans in flat or Gouraud colour under the cull mode (d3d_triangles.h), inside the viewport, into
-// its render target, textured when a texture is bound (d3d_textures.cpp); scenes, render states,
-// viewports and clears.
+// and line strips it is given in flat colour (the first vertex's colour; d3d_lines.h), and
+// triangle lists and fans in flat or Gouraud colour under the cull mode (d3d_triangles.h), inside
+// the viewport, into its render target, textured when a texture is bound (d3d_textures.cpp), each
+// pixel through the z test of the z surface attached to the target (d3d_depth.h); scenes, render
+// states, viewports and clears.
+#include "d3d_lines.h"
 #include "d3d_triangles.h"
 #include "ddraw_objects.h"
 
@@ -17,49 +19,6 @@ RECT intersect(const RECT& a, const RECT& b) {
     return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
 
-// Cuts a segment to a box (Liang-Barsky); false when nothing of it lies inside.
-bool clip_segment(double& x0, double& y0, double& x1, double& y1, double xmin, double xmax, double ymin, double ymax) {
-    double t0 = 0, t1 = 1;
-    const double dx = x1 - x0, dy = y1 - y0;
-    auto edge = [&](double p, double q) {
-        if (p == 0) return q >= 0;
-        double r = q / p;
-        if (p < 0) {
-            if (r > t1) return false;
-            t0 = std::max(t0, r);
-        } else {
-            if (r < t0) return false;
-            t1 = std::min(t1, r);
-        }
-        return true;
-    };
-    if (!edge(-dx, x0 - xmin) || !edge(dx, xmax - x0) || !edge(-dy, y0 - ymin) || !edge(dy, ymax - y0)) return false;
-    const double ax = x0 + t0 * dx, ay = y0 + t0 * dy, bx = x0 + t1 * dx, by = y0 + t1 * dy;
-    x0 = ax, y0 = ay, x1 = bx, y1 = by;
-    return true;
-}
-
-// Pixel x covers screen positions [x - 0.5, x + 0.5): a vertex at 10.0 lights pixel 10.
-void draw_line(const PixelStore& store, const RECT& view, const D3DTLVERTEX& a, const D3DTLVERTEX& b, uint32_t value) {
-    double x0 = a.sx, y0 = a.sy, x1 = b.sx, y1 = b.sy;
-    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1) ||
-        !std::isfinite(x1 - x0) || !std::isfinite(y1 - y0))
-        return;
-    if (!clip_segment(x0, y0, x1, y1, view.left - 1.0, view.right, view.top - 1.0, view.bottom)) return;
-    long ax = std::lround(x0), ay = std::lround(y0), bx = std::lround(x1), by = std::lround(y1);
-    const long dx = std::labs(bx - ax), dy = -std::labs(by - ay);
-    const long sx = ax < bx ? 1 : -1, sy = ay < by ? 1 : -1;
-    long error = dx + dy;
-    for (;;) {
-        if (ax >= view.left && ax < view.right && ay >= view.top && ay < view.bottom)
-            put_pixel(store, static_cast<int>(ax), static_cast<int>(ay), value);
-        if (ax == bx && ay == by) break;
-        long e2 = 2 * error;
-        if (e2 >= dy) error += dy, ax += sx;
-        if (e2 <= dx) error += dx, ay += sy;
-    }
-}
-
 Surface* zbuffer_of(const Surface& target) {
     for (Surface* s : target.attached)
         if (s->caps & DDSCAPS_ZBUFFER) return s;
@@ -70,6 +29,7 @@ Surface* zbuffer_of(const Surface& target) {
 
 Device::Device(int g, Surface* t) : ComObject(kKind), generation(g), target(t) {
     target->add_ref();
+    zbuffer_at_creation = zbuffer_of(*target) != nullptr;
     PixelStore store = target->pixels();
     viewport7 = {0, 0, static_cast<DWORD>(store.width), static_cast<DWORD>(store.height), 0.0f, 1.0f};
 }
@@ -188,46 +148,61 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, DWORD vertex_format, LPVOID
     return draw(type, vertices, count);
 }
 
+DWORD Device::state(DWORD key) const {
+    auto found = render_states.find(key);
+    if (found != render_states.end()) return found->second;
+    // Direct3D's defaults: counter-clockwise culled, Gouraud shading, the z test on (less or equal,
+    // writing) when the target had a z surface as the device was made, the last pixel of lines drawn.
+    switch (key) {
+        case D3DRENDERSTATE_CULLMODE: return D3DCULL_CCW;
+        case D3DRENDERSTATE_SHADEMODE: return D3DSHADE_GOURAUD;
+        case D3DRENDERSTATE_TEXTUREPERSPECTIVE: return 1;
+        case D3DRENDERSTATE_ZENABLE: return zbuffer_at_creation ? 1 : 0;
+        case D3DRENDERSTATE_ZFUNC: return D3DCMP_LESSEQUAL;
+        case D3DRENDERSTATE_ZWRITEENABLE: return 1;
+        case D3DRENDERSTATE_LASTPIXEL: return 1;
+        default: return 0;
+    }
+}
+
 HRESULT Device::draw(D3DPRIMITIVETYPE type, const void* data, DWORD count) {
     if (!data && count) return DDERR_INVALIDPARAMS;
     if (generation != 7 && !(current && current->set)) return DDERR_INVALIDPARAMS;  // no viewport to draw in
-    if (target->lost) return DDERR_SURFACELOST;
-    if (target->busy()) return DDERR_SURFACEBUSY;
+    Surface* z = state(D3DRENDERSTATE_ZENABLE) ? zbuffer_of(*target) : nullptr;
+    if (target->lost || (z && z->lost)) return DDERR_SURFACELOST;
+    if (target->busy() || (z && z->busy())) return DDERR_SURFACEBUSY;
     const auto* v = static_cast<const D3DTLVERTEX*>(data);
     const PixelStore store = target->pixels();
     const RECT box = view();
+    const DepthTest depth(z, state(D3DRENDERSTATE_ZFUNC), state(D3DRENDERSTATE_ZWRITEENABLE) != 0);
+    const bool last_pixel = state(D3DRENDERSTATE_LASTPIXEL) != 0;
     switch (type) {
         case D3DPT_POINTLIST:
-            for (DWORD i = 0; i < count; ++i) draw_line(store, box, v[i], v[i], pixel_of_color(*target, v[i].color));
+            for (DWORD i = 0; i < count; ++i) draw_point(store, box, v[i], pixel_of_color(*target, v[i].color), depth);
             return DD_OK;
         case D3DPT_LINELIST:
             for (DWORD i = 0; i + 1 < count; i += 2)
-                draw_line(store, box, v[i], v[i + 1], pixel_of_color(*target, v[i].color));
+                draw_line(store, box, v[i], v[i + 1], pixel_of_color(*target, v[i].color), last_pixel, depth);
             return DD_OK;
         case D3DPT_LINESTRIP:
             for (DWORD i = 0; i + 1 < count; ++i)
-                draw_line(store, box, v[i], v[i + 1], pixel_of_color(*target, v[i].color));
+                draw_line(store, box, v[i], v[i + 1], pixel_of_color(*target, v[i].color), last_pixel, depth);
             return DD_OK;
         case D3DPT_TRIANGLELIST:
         case D3DPT_TRIANGLEFAN: {
-            // D3D's defaults where the caller set nothing: counter-clockwise culled, Gouraud shading.
-            auto state = [&](DWORD key, DWORD fallback) {
-                auto found = render_states.find(key);
-                return found == render_states.end() ? fallback : found->second;
-            };
-            const DWORD cull = state(D3DRENDERSTATE_CULLMODE, D3DCULL_CCW);
-            const bool gouraud = state(D3DRENDERSTATE_SHADEMODE, D3DSHADE_GOURAUD) != D3DSHADE_FLAT;
-            const TriangleTexture texture{bound_texture(), state(D3DRENDERSTATE_TEXTUREPERSPECTIVE, 1) != 0,
-                                          state(D3DRENDERSTATE_COLORKEYENABLE, 0) != 0};
+            const DWORD cull = state(D3DRENDERSTATE_CULLMODE);
+            const bool gouraud = state(D3DRENDERSTATE_SHADEMODE) != D3DSHADE_FLAT;
+            const TriangleTexture texture{bound_texture(), state(D3DRENDERSTATE_TEXTUREPERSPECTIVE) != 0,
+                                          state(D3DRENDERSTATE_COLORKEYENABLE) != 0};
             const TriangleTexture* textured = texture.surface ? &texture : nullptr;
             // Fan triangles are (0, i, i + 1), list triangles (3i, 3i + 1, 3i + 2); flat shading
             // takes the colour of each triangle's first vertex.
             if (type == D3DPT_TRIANGLEFAN) {
                 for (DWORD i = 1; i + 1 < count; ++i)
-                    draw_triangle(*target, box, v[0], v[i], v[i + 1], cull, gouraud, v[0].color, textured);
+                    draw_triangle(*target, box, v[0], v[i], v[i + 1], cull, gouraud, v[0].color, textured, depth);
             } else {
                 for (DWORD i = 0; i + 2 < count; i += 3)
-                    draw_triangle(*target, box, v[i], v[i + 1], v[i + 2], cull, gouraud, v[i].color, textured);
+                    draw_triangle(*target, box, v[i], v[i + 1], v[i + 2], cull, gouraud, v[i].color, textured, depth);
             }
             return DD_OK;
         }
@@ -252,11 +227,7 @@ HRESULT Device::clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
     if (count == 0) areas.push_back(box);
     for (DWORD i = 0; i < count; ++i) areas.push_back(intersect(box, RECT{rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2}));
     const uint32_t value = pixel_of_color(*target, color);
-    uint32_t z_value = 0;
-    if (z) {
-        double fraction = std::isfinite(depth) ? std::clamp(static_cast<double>(depth), 0.0, 1.0) : 1.0;
-        z_value = static_cast<uint32_t>(std::llround(fraction * z->format.dwZBitMask));
-    }
+    const uint32_t z_value = z ? depth_word(depth, z->format.dwZBitMask) : 0;
     for (const RECT& r : areas) {
         for (LONG y = r.top; y < r.bottom; ++y) {
             for (LONG x = r.left; x < r.right; ++x) {

@@ -69,18 +69,18 @@ D3DCOLOR modulate(D3DCOLOR texel, D3DCOLOR colour) {
 
 void draw_triangle(Surface& target, const RECT& view, const D3DTLVERTEX& va, const D3DTLVERTEX& vb,
                    const D3DTLVERTEX& vc, DWORD cull_mode, bool gouraud, D3DCOLOR flat,
-                   const TriangleTexture* texture) {
+                   const TriangleTexture* texture, const DepthTest& depth) {
     Point a{va.sx, va.sy}, b{vb.sx, vb.sy}, c{vc.sx, vc.sy};
     for (const Point& p : {a, b, c})
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
     const double area = edge(a, b, c);
     if (!std::isfinite(area) || area == 0) return;
     if ((cull_mode == D3DCULL_CCW && area < 0) || (cull_mode == D3DCULL_CW && area > 0)) return;
-    const D3DTLVERTEX* colour_b = &vb;
-    const D3DTLVERTEX* colour_c = &vc;
+    const D3DTLVERTEX* vertex_b = &vb;
+    const D3DTLVERTEX* vertex_c = &vc;
     if (area < 0) {  // walk it clockwise, so that inside is where all three edge values are positive
         std::swap(b, c);
-        std::swap(colour_b, colour_c);
+        std::swap(vertex_b, vertex_c);
     }
     const double twice = std::fabs(area);
     const bool left_ab = top_or_left(a, b), left_bc = top_or_left(b, c), left_ca = top_or_left(c, a);
@@ -115,25 +115,27 @@ void draw_triangle(Surface& target, const RECT& view, const D3DTLVERTEX& va, con
             if (gouraud) {
                 colour = 0;
                 for (int shift : {16, 8, 0}) {
-                    const double v = (ea * component(va.color, shift) + eb * component(colour_b->color, shift) +
-                                      ec * component(colour_c->color, shift)) / twice;
-                    colour |= static_cast<D3DCOLOR>(std::clamp(std::lround(v), 0L, 255L)) << shift;
+                    const double v = (ea * component(va.color, shift) + eb * component(vertex_b->color, shift) +
+                                      ec * component(vertex_c->color, shift)) / twice;
+                    colour |= static_cast<D3DCOLOR>(std::clamp(std::floor(v + 0.5), 0.0, 255.0)) << shift;
                 }
                 pixel = pixel_of_color(target, colour);
             }
             if (texture && texture->surface) {
                 // Weights of the three vertices; with perspective each is divided by its w.
                 double wa = ea, wb = eb, wc = ec;
-                if (texture->perspective) wa *= va.rhw, wb *= colour_b->rhw, wc *= colour_c->rhw;
+                if (texture->perspective) wa *= va.rhw, wb *= vertex_b->rhw, wc *= vertex_c->rhw;
                 const double total = wa + wb + wc;
                 if (total == 0 || !std::isfinite(total)) continue;
-                const double tu = (wa * va.tu + wb * colour_b->tu + wc * colour_c->tu) / total;
-                const double tv = (wa * va.tv + wb * colour_b->tv + wc * colour_c->tv) / total;
+                const double tu = (wa * va.tu + wb * vertex_b->tu + wc * vertex_c->tu) / total;
+                const double tv = (wa * va.tv + wb * vertex_b->tv + wc * vertex_c->tv) / total;
                 D3DCOLOR texel = 0;
                 if (!sample(*texture, tu, tv, &texel)) continue;
                 pixel = pixel_of_color(target, modulate(texel, colour));
             }
-            put_pixel(store, static_cast<int>(x), static_cast<int>(y), pixel);
+            const double z = (ea * va.sz + eb * vertex_b->sz + ec * vertex_c->sz) / twice;
+            if (depth.pass(static_cast<int>(x), static_cast<int>(y), z))
+                put_pixel(store, static_cast<int>(x), static_cast<int>(y), pixel);
         }
     }
 }

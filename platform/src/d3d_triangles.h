@@ -1,7 +1,7 @@
 // The software device's triangle rasteriser.
 #pragma once
 
-#include "ddraw_objects.h"
+#include "d3d_depth.h"
 
 namespace standin {
 
@@ -11,13 +11,16 @@ namespace standin {
 // triangles sharing an edge cover each pixel on it once. Triangles whose vertices run
 // counter-clockwise on the screen are dropped under cull mode CCW, clockwise ones under CW;
 // triangles without area draw nothing. Colour: flat, the colour of `flat`; or Gouraud, each
-// component interpolated linearly over the triangle and rounded to nearest.
+// component interpolated linearly over the triangle, plus one half, the fraction dropped (so a
+// component of exactly k + 1/2 is k + 1). Depth: the vertices' sz interpolated linearly on the
+// screen, for the depth test (d3d_depth.h).
 //
 // With a texture, each pixel takes the nearest texel of (tu, tv) times the texture's size (no
 // half-texel offset; coordinates outside 0 to 1 wrap, as Direct3D addresses textures unless told
 // otherwise, so 1.0 is the first texel again), modulated by the pixel's colour (white leaves the
 // texel as it is); tu and tv are interpolated linearly on the screen, or perspective-correct with
-// rhw. Under colour keying a texel within the texture's source colour key is not drawn.
+// rhw. Under colour keying a texel within the texture's source colour key is not drawn, and its
+// depth is neither tested nor stored.
 struct TriangleTexture {
     Surface* surface;
     bool perspective;  // D3DRENDERSTATE_TEXTUREPERSPECTIVE
@@ -25,6 +28,6 @@ struct TriangleTexture {
 };
 void draw_triangle(Surface& target, const RECT& view, const D3DTLVERTEX& a, const D3DTLVERTEX& b,
                    const D3DTLVERTEX& c, DWORD cull_mode, bool gouraud, D3DCOLOR flat,
-                   const TriangleTexture* texture = nullptr);
+                   const TriangleTexture* texture, const DepthTest& depth);
 
 }  // namespace standin

@@ -91,6 +91,12 @@ void copy_pixels(const PixelStore& from, const RECT& src, const PixelStore& to, 
 
 }  // namespace
 
+uint32_t get_pixel(const PixelStore& store, int x, int y) {
+    if (x < 0 || y < 0 || x >= store.width || y >= store.height) return 0;
+    return read_value(store.bits + static_cast<ptrdiff_t>(y) * store.pitch + static_cast<ptrdiff_t>(x) * store.bytes,
+                      store.bytes);
+}
+
 void put_pixel(const PixelStore& store, int x, int y, uint32_t value) {
     if (x < 0 || y < 0 || x >= store.width || y >= store.height) return;
     write_value(store.bits + static_cast<ptrdiff_t>(y) * store.pitch + static_cast<ptrdiff_t>(x) * store.bytes,

@@ -355,12 +355,15 @@ public:
     Viewport* current = nullptr;
     D3DVIEWPORT7 viewport7{};
     bool in_scene = false;
-    std::map<DWORD, DWORD> render_states;
+    std::map<DWORD, DWORD> render_states;  // those set
+    bool zbuffer_at_creation = false;  // which makes the z test's default on
     Surface* texture = nullptr;  // bound to stage 0 by SetTexture (held); d3d_textures.cpp
 
     // The texture triangles are drawn with: the one SetTexture bound (generations 3 and 7) or the
     // one the texture-handle render state names (generation 2); null when none is bound.
     Surface* bound_texture() const;
+    // A render state's value: as set, or Direct3D's default.
+    DWORD state(DWORD key) const;
 
     // The rectangle primitives are drawn in: the current viewport (generations 2 and 3) or the
     // device viewport (7), within the target.
@@ -406,5 +409,6 @@ private:
 // A pixel value of a surface's format for a D3DCOLOR (0xAARRGGBB).
 uint32_t pixel_of_color(const Surface& surface, D3DCOLOR color);
 void put_pixel(const PixelStore& store, int x, int y, uint32_t value);
+uint32_t get_pixel(const PixelStore& store, int x, int y);  // 0 outside the store
 
 }  // namespace standin

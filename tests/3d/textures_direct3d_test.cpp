@@ -28,10 +28,11 @@ protected:
         textures = TextureState{};
     }
 
-    void start(int bits, int generation, bool hardware = false) {
+    void start(int bits, int generation, bool hardware = false, bool zbuffer = false) {
         standin::set_direct3d_devices({{hardware, DDBD_16 | DDBD_24 | DDBD_32, DDBD_16 | DDBD_24 | DDBD_32}});
         kt_ddsetversion(generation, generation);
-        kt_ddsetup(640, 480, bits, kPageFlipping | (hardware ? kHardware3D : kSoftware3D));
+        kt_ddsetup(640, 480, bits,
+                   kPageFlipping | (hardware ? kHardware3D : kSoftware3D) | (zbuffer ? kZBuffer3D : 0));
         ASSERT_EQ(kt_vbinit(), hardware ? 2 : 1);
         ASSERT_EQ(dd.generation, generation);
         ASSERT_EQ(kt_vbopen(0), 0);
@@ -273,6 +274,46 @@ TEST_F(TexturesDirect3D, TexturedFanOnTheDevice) {
             EXPECT_EQ(region(10, 20, 4, 3), blank);
             stop();
         }
+}
+
+// With the device's z-buffer in use the depth mappers are tested against it and store their depth:
+// a quad behind a square stays hidden, one in front covers it. The plain mappers draw with the z
+// test off, over everything, and store nothing.
+TEST_F(TexturesDirect3D, DepthMappersAreZTested) {
+    for (int generation : kGenerations) {
+        SCOPED_TRACE(generation);
+        start(32, generation, false, true);
+        const std::vector<unsigned char> texels = texture(32, 4, 3, [&](int c, int r) { return distinct(32, c, r); });
+        ASSERT_EQ(kt_tmdefine(texels.data(), 4, 3), 0);
+        kt_tmselect(0);
+        std::vector<uint32_t> textured, blue(12, 0x000000FF), white(12, 0x00FFFFFF);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c) textured.push_back(distinct(32, c, r));
+        const int quad[] = {10, 20, 14, 20, 14, 23, 10, 23}, coordinates[] = {0, 0, 4, 0, 4, 3, 0, 3};
+        const int square[] = {8, 18, 16, 18, 16, 25, 8, 25};
+        auto at = [](double z) { return std::vector<double>{0, 0, z, 0, 0, z, 0, 0, z, 0, 0, z}; };
+        ASSERT_EQ(kt_zbopen(kt_zballoc(640, 480)), DD_OK);
+        fill(0);
+        kt_setcolor(0x000000FF);
+        kt_polyfilz(square, at(600).data(), 4);
+        kt_texmapz(quad, coordinates, at(800).data(), 4);
+        kt_texmappz(quad, coordinates, at(700).data(), 4);
+        EXPECT_EQ(region(10, 20, 4, 3), blue);
+        kt_texmappz(quad, coordinates, at(400).data(), 4);
+        EXPECT_EQ(region(10, 20, 4, 3), textured);
+        kt_setcolor(0x00FFFFFF);
+        kt_polyfilz(square, at(300).data(), 4);
+        EXPECT_EQ(region(10, 20, 4, 3), white);
+        kt_texmap(quad, coordinates, 4);
+        EXPECT_EQ(region(10, 20, 4, 3), textured);
+        kt_setcolor(0x000000FF);
+        kt_polyfilz(square, at(350).data(), 4);  // behind the white square's 300: kt_texmap stored none
+        EXPECT_EQ(region(10, 20, 4, 3), textured);
+        kt_texmapz(quad, coordinates, at(200).data(), 4);
+        kt_polyfilz(square, at(250).data(), 4);
+        EXPECT_EQ(region(10, 20, 4, 3), textured);
+        stop();
+    }
 }
 
 // The render states around each mapper, in order, with a z-buffer in use: the texture bound, the

@@ -35,7 +35,7 @@ protected:
 };
 
 // Lines whose major length is odd have no ties, so any exact line rasteriser agrees with the walk.
-const int kLines[][4] = {{10, 10, 25, 17}, {300, 200, 301, 400}, {5, 470, 600, 3}, {630, 5, 100, 5}, {50, 60, 50, 60}};
+const int kLines[][4] = {{10, 10, 25, 17}, {300, 200, 301, 401}, {5, 470, 600, 3}, {630, 5, 100, 5}, {50, 60, 50, 60}};
 
 TEST_F(DirectXPaths, DrawOnTheBackBufferGoesToTheDeviceAndMatchesTheWalk) {
     for (int bits : {16, 32}) {

@@ -2,6 +2,7 @@
 // functions drive the device's z test, and on the back buffer the z-buffered line and fills go to
 // the device with z over the far distance.
 #include <core/directdraw_state.h>
+#include <core/pixels.h>
 #include <draw/directx_paths.h>
 
 #include "../core/directdraw_fixture.h"
@@ -31,7 +32,63 @@ protected:
         scene = Scene3D{};
     }
     static long state(D3DRENDERSTATETYPE s) { return standin::render_state(dd.device, s); }
+    static uint32_t pixel(int x, int y) {
+        PixelLock lock;
+        return read_pixel(row_address(y) + x * bytes_per_pixel(), bytes_per_pixel());
+    }
 };
+
+// What the device shows: a near square drawn first stays in front of a far one drawn over it, and
+// a line whose depth runs through both shows where it is nearer. The plain routines draw over
+// everything without storing depth; a new frame lets anything in again.
+TEST_F(ZBufferDirect3D, TheDeviceShowsTheNearest) {
+    for (int generation : {5, 6, 7}) {
+        SCOPED_TRACE(generation);
+        start(generation, true);
+        scene.far_distance = 1000.0;
+        ASSERT_EQ(kt_zbopen(kt_zballoc(640, 480)), DD_OK);
+        const int near_square[] = {20, 20, 40, 20, 40, 40, 20, 40}, far_square[] = {30, 30, 50, 30, 50, 50, 30, 50};
+        const double near_depths[] = {0, 0, 100, 0, 0, 100, 0, 0, 100, 0, 0, 100};
+        const double far_depths[] = {0, 0, 300, 0, 0, 300, 0, 0, 300, 0, 0, 300};
+        kt_setcolor(0x00FF0000);
+        kt_polyfilz(near_square, near_depths, 4);
+        kt_setcolor(0x000000FF);
+        kt_polyfilz(far_square, far_depths, 4);
+        EXPECT_EQ(pixel(35, 35), 0x00FF0000u);
+        EXPECT_EQ(pixel(45, 45), 0x000000FFu);
+        // The line runs from depth 0 at x 10 to 600 at x 70: it reaches the near square (from x 20)
+        // at 100 and the far one's uncovered part (from x 40) at 300, so it shows only beside them.
+        kt_setcolor(0x0000FF00);
+        kt_move(10, 35);
+        kt_drawz(70, 35, 0.0, 600.0);
+        EXPECT_EQ(pixel(15, 35), 0x0000FF00u);
+        EXPECT_EQ(pixel(25, 35), 0x00FF0000u);
+        EXPECT_EQ(pixel(44, 35), 0x000000FFu);
+        EXPECT_EQ(pixel(60, 35), 0x0000FF00u);
+        // kt_polyfill draws over the near square and stores no depth: the far square's colour
+        // drawn again at 300 does not get in.
+        const int small[] = {22, 22, 28, 22, 28, 28, 22, 28};
+        kt_setcolor(0x00FFFF00);
+        kt_polyfill(small, 0, 4);
+        EXPECT_EQ(pixel(25, 25), 0x00FFFF00u);
+        const double middle_depths[] = {0, 0, 200, 0, 0, 200, 0, 0, 200, 0, 0, 200};
+        kt_setcolor(0x00FFFFFF);
+        kt_polyfilz(small, middle_depths, 4);
+        EXPECT_EQ(pixel(25, 25), 0x00FFFF00u);
+        // A new frame: depth 900 is in front of a cleared z surface.
+        ASSERT_EQ(kt_zbframe(), DD_OK);
+        const double back_depths[] = {0, 0, 900, 0, 0, 900, 0, 0, 900, 0, 0, 900};
+        kt_polyfilz(near_square, back_depths, 4);
+        EXPECT_EQ(pixel(25, 25), 0x00FFFFFFu);
+        // Freed, there is no z test: the square drawn at 950 covers the one at 900.
+        kt_zbfree(0);
+        kt_setcolor(0x00000080);
+        const double last_depths[] = {0, 0, 950, 0, 0, 950, 0, 0, 950, 0, 0, 950};
+        kt_polyfilz(near_square, last_depths, 4);
+        EXPECT_EQ(pixel(25, 25), 0x00000080u);
+        stop();
+    }
+}
 
 TEST_F(ZBufferDirect3D, TheZBufferFunctionsDriveTheDevicesZTest) {
     for (int generation : {5, 6, 7}) {

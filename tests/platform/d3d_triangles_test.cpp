@@ -164,6 +164,17 @@ TEST_F(DeviceTriangles, GouraudAndFlatColour) {
         for (int x = 0; x + y < 15; ++x) ASSERT_EQ(p[y * kSize + x], 0x00123456u);
 }
 
+// A Gouraud component that comes out exactly halfway between two values takes the upper one (one
+// half added, the fraction dropped, as Direct3D converts a colour to its integer form): green
+// running from 0 to 2 over four pixels is 0, 1 (from 0.5), 1, 2 (from 1.5).
+TEST_F(DeviceTriangles, GouraudHalfwayRoundsUp) {
+    ASSERT_EQ(draw(D3DPT_TRIANGLEFAN, {at(0, 0, 0), at(4, 0, 0x000200), at(4, 2, 0x000200), at(0, 2, 0)}), DD_OK);
+    const std::vector<uint32_t> p = pixels();
+    const uint32_t want[] = {0, 0x000100, 0x000100, 0x000200};
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(p[x] & 0xFF00, want[x] & 0xFF00) << x;
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(p[kSize + x] & 0xFF00, want[x] & 0xFF00) << x;
+}
+
 // Pixels outside the viewport stay untouched; vertices far off or not numbers cost nothing.
 TEST_F(DeviceTriangles, ViewportAndFarVertices) {
     D3DVIEWPORT7 view{2, 3, 5, 4, 0.0f, 1.0f};  // columns 2-6, rows 3-6
@@ -196,6 +207,53 @@ TEST_F(DeviceTriangles, TextureCoordinatesWrap) {
     for (int x = 0; x < 12; ++x) {
         EXPECT_EQ(p[x], 0x00101010u * static_cast<uint32_t>(x % 4 + 1)) << x;
         EXPECT_EQ(p[2 * kSize + x], x == 0 ? 0x00101010u : 0x00404040u) << x;
+    }
+}
+
+// A texel of 16 bits is widened to 8 bits a component by repeating its high bits below it (5 bits
+// abcde become abcdeabc, 6 bits abcdef become abcdefab), so 0 and the full field stay 0 and 255.
+// Drawn onto a 32-bit target with white, each pixel shows its texel so widened.
+TEST_F(DeviceTriangles, SixteenBitTexelsRepeatTheirHighBits) {
+    struct Layout {
+        DWORD red, green, blue;
+        uint16_t texels[4];
+        uint32_t shown[4];
+    };
+    const Layout layouts[] = {
+        {0xF800, 0x07E0, 0x001F,
+         {3 << 11 | 11 << 5 | 3, 31 << 11 | 63 << 5 | 31, 0, 16 << 11 | 33 << 5 | 13},
+         {0x182C18, 0xFFFFFF, 0, 0x84866B}},
+        {0x7C00, 0x03E0, 0x001F,
+         {3 << 10 | 11 << 5 | 3, 31 << 10 | 31 << 5 | 31, 0, 16 << 10 | 17 << 5 | 13},
+         {0x185A18, 0xFFFFFF, 0, 0x848C6B}},
+    };
+    for (const Layout& l : layouts) {
+        if (texture) {
+            ASSERT_EQ(device->SetTexture(0, nullptr), DD_OK);
+            texture->Release();
+        }
+        DDSURFACEDESC2 d{};
+        d.dwSize = sizeof d;
+        d.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+        d.dwWidth = 4;
+        d.dwHeight = 1;
+        d.ddsCaps.dwCaps = DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY;
+        d.ddpfPixelFormat.dwSize = sizeof(DDPIXELFORMAT);
+        d.ddpfPixelFormat.dwFlags = DDPF_RGB;
+        d.ddpfPixelFormat.dwRGBBitCount = 16;
+        d.ddpfPixelFormat.dwRBitMask = l.red;
+        d.ddpfPixelFormat.dwGBitMask = l.green;
+        d.ddpfPixelFormat.dwBBitMask = l.blue;
+        ASSERT_EQ(ddraw->CreateSurface(&d, &texture, nullptr), DD_OK);
+        ASSERT_EQ(texture->Lock(nullptr, &d, DDLOCK_WAIT, nullptr), DD_OK);
+        std::memcpy(d.lpSurface, l.texels, sizeof l.texels);
+        ASSERT_EQ(texture->Unlock(nullptr), DD_OK);
+        ASSERT_EQ(device->SetTexture(0, texture), DD_OK);
+        erase();
+        ASSERT_EQ(draw(D3DPT_TRIANGLEFAN, {at(0, 0, 0, 0.5f), at(4, 0, 1, 0.5f), at(4, 1, 1, 0.5f), at(0, 1, 0, 0.5f)}),
+                  DD_OK);
+        const std::vector<uint32_t> p = pixels();
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(p[x], l.shown[x]) << l.red << " texel " << x;
     }
 }
 
