@@ -35,6 +35,24 @@ std::size_t end_of_line(std::string_view text, std::size_t at) {
     return end == std::string_view::npos ? text.size() : end;
 }
 
+// Passes over a comment or a literal starting at i (the quote characters given); false when none
+// starts there.
+bool skip_comment_or_literal(std::string_view text, std::size_t& i, std::string_view quotes) {
+    if (starts_with(text, i, "//")) {
+        i = end_of_line(text, i);
+    } else if (starts_with(text, i, "/*")) {
+        const std::size_t end = text.find("*/", i + 2);
+        i = end == std::string_view::npos ? text.size() : end + 2;
+    } else if (quotes.find(text[i]) != std::string_view::npos) {
+        const char quote = text[i++];
+        while (i < text.size() && text[i] != quote && text[i] != '\n') i += text[i] == '\\' ? 2 : 1;
+        if (i < text.size() && text[i] == quote) ++i;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 // The identifiers of one C++ template's code. Passed over: the template language's directive and
 // comment lines, comments, string and character literals, numbers, the #include, #pragma, #error
 // and #warning lines and the directive word of other preprocessor lines, and every word joined to
@@ -61,15 +79,8 @@ void collect_identifiers(std::string_view text, std::set<std::string, std::less<
         if (c == '\n') {
             line_start = true;
             ++i;
-        } else if (starts_with(text, i, "//")) {
-            i = end_of_line(text, i);
-        } else if (starts_with(text, i, "/*")) {
-            const std::size_t end = text.find("*/", i + 2);
-            i = end == std::string_view::npos ? text.size() : end + 2;
-        } else if (c == '"' || c == '\'') {
-            ++i;
-            while (i < text.size() && text[i] != c && text[i] != '\n') i += text[i] == '\\' ? 2 : 1;
-            if (i < text.size() && text[i] == c) ++i;
+        } else if (skip_comment_or_literal(text, i, "\"'")) {
+            // no names there
         } else if (word_char(c) || c == '$') {
             const std::size_t start = i;
             bool joined = false;
@@ -107,15 +118,8 @@ void collect_declarations(std::string_view text, std::set<std::string, std::less
         if (c == '\n') {
             line_start = true;
             ++i;
-        } else if (starts_with(text, i, "//")) {
-            i = end_of_line(text, i);
-        } else if (starts_with(text, i, "/*")) {
-            const std::size_t end = text.find("*/", i + 2);
-            i = end == std::string_view::npos ? text.size() : end + 2;
-        } else if (c == '"') {
-            ++i;
-            while (i < text.size() && text[i] != c && text[i] != '\n') i += text[i] == '\\' ? 2 : 1;
-            if (i < text.size() && text[i] == c) ++i;
+        } else if (skip_comment_or_literal(text, i, "\"")) {
+            // no names there
         } else if (word_char(c)) {
             const std::size_t start = i;
             while (i < text.size() && word_char(text[i])) ++i;
