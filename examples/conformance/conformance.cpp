@@ -3,6 +3,7 @@
 #include "conformance.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdarg>
 #include <cstring>
 
@@ -225,17 +226,6 @@ struct Colour {
     int bits[3] = {8, 8, 8};
 };
 
-int lowest_bit(uint32_t mask) {
-    int shift = 0;
-    while (mask && !(mask >> shift & 1)) ++shift;
-    return shift;
-}
-int bit_count(uint32_t mask) {
-    int count = 0;
-    for (; mask; mask &= mask - 1) ++count;
-    return count;
-}
-
 Colour colour_at(const Picture& p, int x, int y) {
     Colour c;
     const uint8_t* at = p.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(p.row_bytes()) +
@@ -246,8 +236,8 @@ Colour colour_at(const Picture& p, int x, int y) {
     } else if (p.bits == 16) {
         const uint32_t word = at[0] | uint32_t{at[1]} << 8;
         for (int i = 0; i < 3; ++i) {
-            c.value[i] = (word & p.masks[i]) >> lowest_bit(p.masks[i]);
-            c.bits[i] = bit_count(p.masks[i]);
+            c.value[i] = p.masks[i] ? (word & p.masks[i]) >> std::countr_zero(p.masks[i]) : 0;
+            c.bits[i] = std::popcount(p.masks[i]);
         }
     } else {  // B, G, R bytes at 24 bits, 0x00RRGGBB words at 32
         for (int i = 0; i < 3; ++i) c.value[i] = at[2 - i];

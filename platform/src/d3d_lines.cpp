@@ -72,14 +72,15 @@ void draw_line(const PixelStore& store, const RECT& view, const D3DTLVERTEX& a, 
     const double u0 = y_major ? p.y : p.x, u1 = y_major ? q.y : q.x, w0 = y_major ? p.x : p.y;
     const double du = y_major ? d.y : d.x, dw = y_major ? d.x : d.y;
     const double view_lo = y_major ? view.top : view.left, view_hi = (y_major ? view.bottom : view.right) - 1.0;
+    const double minor_lo = y_major ? view.left : view.top, minor_hi = (y_major ? view.right : view.bottom) - 1.0;
     const double first = std::max(std::ceil(std::min(u0, u1) - 0.5), view_lo);
     const double last = std::min(std::floor(std::max(u0, u1) + 0.5), view_hi);
     for (double u = first; u <= last; ++u) {
         const double t = du == 0 ? 0.0 : std::clamp((u - u0) / du, 0.0, 1.0);
         const double w = std::floor(w0 + t * dw);
-        for (double v = w - 1; v <= w + 2; ++v) {
+        // Only pixels of the view: far beside it, w + 1 may not even differ from w.
+        for (double v = std::max(w - 1, minor_lo); v <= std::min(w + 2, minor_hi); ++v) {
             const double x = y_major ? v : u, y = y_major ? u : v;
-            if (x < view.left || x >= view.right || y < view.top || y >= view.bottom) continue;
             const Point from{p.x - x, p.y - y}, to{q.x - x, q.y - y};
             if (!meets_area(from, to, y_major)) continue;
             if (!last_pixel && in_area(to, y_major)) continue;  // the line ends in this pixel's area

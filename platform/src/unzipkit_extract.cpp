@@ -31,8 +31,6 @@ bool same_name(const char* pattern, const std::string& name) {
     return true;
 }
 
-
-
 // Splits a member's name into the components of a relative path, or refuses it: no absolute name,
 // no drive, no backslash (another system's separator, which would make the name mean something else
 // there), no control character, no empty or ".." component. A "." component names the directory it

@@ -91,6 +91,15 @@ TEST_F(DeviceLines, StripsAndTheViewport) {
     EXPECT_EQ(lit(), want);
 }
 
+// Lines beside the view, however far, light nothing there and end: at such coordinates a step of
+// one pixel is below the precision of the numbers.
+TEST_F(DeviceLines, LinesFarBesideTheViewLightNothing) {
+    ASSERT_EQ(draw(D3DPT_LINELIST, {at(0, 1e30f), at(30, 1e30f), at(-1e30f, 5), at(-1e30f, 35), at(0, -3e9f),
+                                    at(39, -3e9f)}),
+              DD_OK);
+    EXPECT_EQ(lit(), Pixels{});
+}
+
 // A point lights the pixel its unit square covers under the top-left rule.
 TEST_F(DeviceLines, Points) {
     ASSERT_EQ(draw(D3DPT_POINTLIST, {at(2.5f, 3), at(10.4f, 3.6f), at(20.6f, 3.4f), at(30, 30), at(NAN, 5),
