@@ -4,6 +4,7 @@
 #ifndef KT_STANDIN_WINDOWS_H
 #define KT_STANDIN_WINDOWS_H
 
+#include <stdarg.h>
 #include <stddef.h>
 #include <stdint.h>
 
@@ -184,6 +185,14 @@ DWORD WINAPI GetFileType(HANDLE file);
 BOOL WINAPI DeleteFileA(LPCSTR name);
 #define MOVEFILE_REPLACE_EXISTING 0x00000001
 BOOL WINAPI MoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags);
+
+/* ---- KERNEL: the system's text for an error code (the palette utilities say why a file failed) ---- */
+#define FORMAT_MESSAGE_IGNORE_INSERTS 0x00000200
+#define FORMAT_MESSAGE_FROM_SYSTEM 0x00001000
+#define ERROR_MR_MID_NOT_FOUND 317L
+#define ERROR_RESOURCE_LANG_NOT_FOUND 1815L
+DWORD WINAPI FormatMessageA(DWORD flags, LPCVOID source, DWORD message, DWORD language, LPSTR buffer, DWORD size,
+                            va_list* arguments);
 
 /* ---- USER: keyboard ---- */
 BOOL WINAPI SetKeyboardState(LPBYTE state);
@@ -690,9 +699,13 @@ BOOL WINAPI IsClipboardFormatAvailable(UINT format);
 #define ERROR_ACCESS_DENIED 5L
 #define ERROR_INVALID_HANDLE 6L
 #define ERROR_NOT_SAME_DEVICE 17L
+#define ERROR_GEN_FAILURE 31L
 #define ERROR_SHARING_VIOLATION 32L
+#define ERROR_LOCK_VIOLATION 33L
+#define ERROR_HANDLE_DISK_FULL 39L
 #define ERROR_FILE_EXISTS 80L
 #define ERROR_INVALID_PARAMETER 87L
+#define ERROR_DISK_FULL 112L
 #define ERROR_ALREADY_EXISTS 183L
 #define ERROR_MORE_DATA 234L
 #define REG_NONE 0

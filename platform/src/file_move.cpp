@@ -1,4 +1,5 @@
 // KERNEL: moving a file to another name.
+#include "file_errors.h"
 #include "file_sharing.h"
 #include "machine.h"
 
@@ -44,12 +45,8 @@ BOOL WINAPI MoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags) {
         }
     }
     if (std::rename(from.c_str(), to.c_str()) == 0) return TRUE;
-    switch (errno) {
-        case EXDEV: SetLastError(ERROR_NOT_SAME_DEVICE); break;
-        case ENOENT:
-        case ENOTDIR: SetLastError(ERROR_PATH_NOT_FOUND); break;
-        default: SetLastError(ERROR_ACCESS_DENIED);
-    }
+    // The file to move was found above: a name not found now is the target's directory.
+    SetLastError(errno == ENOENT || errno == ENOTDIR ? DWORD{ERROR_PATH_NOT_FOUND} : error_from_errno(errno));
     return FALSE;
 }
 

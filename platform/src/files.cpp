@@ -1,6 +1,7 @@
 // KERNEL: files, over POSIX descriptors. A file handle is an entry of the object table, so a closed
 // or foreign handle is refused rather than followed, and tests count open files as live "file" objects.
 // Each open keeps its share mode until it is closed.
+#include "file_errors.h"
 #include "file_sharing.h"
 #include "machine.h"
 
@@ -17,7 +18,6 @@ constexpr DWORD kErrorFileNotFound = 2;
 constexpr DWORD kErrorPathNotFound = 3;
 constexpr DWORD kErrorAccessDenied = 5;
 constexpr DWORD kErrorInvalidHandle = 6;
-constexpr DWORD kErrorHandleDiskFull = 39;
 constexpr DWORD kErrorInvalidParameter = 87;
 constexpr DWORD kErrorFileExists = 80;
 constexpr DWORD kErrorNegativeSeek = 131;
@@ -33,20 +33,6 @@ struct File : Object {
     DWORD access;
     SharedOpen shared;
 };
-
-DWORD error_from_errno(int e) {
-    switch (e) {
-        case ENOENT: return kErrorFileNotFound;
-        case ENOTDIR: return kErrorPathNotFound;
-        case EACCES:
-        case EPERM:
-        case EISDIR:
-        case EROFS: return kErrorAccessDenied;
-        case EEXIST: return kErrorFileExists;
-        case ENOSPC: return kErrorHandleDiskFull;
-        default: return kErrorGenFailure;
-    }
-}
 
 File* find_file(HANDLE handle) {
     File* f = find<File>(handle);
@@ -155,7 +141,7 @@ BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD bytes, LPDWORD written,
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             if (written) *written = done;
-            SetLastError(n < 0 ? error_from_errno(errno) : kErrorHandleDiskFull);
+            SetLastError(n < 0 ? error_from_errno(errno) : ERROR_DISK_FULL);
             return FALSE;
         }
         done += static_cast<DWORD>(n);

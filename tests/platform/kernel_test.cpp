@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -211,6 +212,53 @@ TEST_F(Kernel, FileTypesTellDisksFromDevices) {
     EXPECT_EQ(GetFileType(INVALID_HANDLE_VALUE), DWORD{FILE_TYPE_UNKNOWN});
     EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_HANDLE});
     std::remove(file.c_str());
+}
+
+// A file system out of space says so, as on Windows; a device that takes no bytes is such a file
+// system.
+TEST_F(Kernel, AFullDiskIsReportedAsOne) {
+    HANDLE full = CreateFileA("/dev/full", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(full, INVALID_HANDLE_VALUE);
+    DWORD written = 1;
+    EXPECT_FALSE(WriteFile(full, "x", 1, &written, nullptr));
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_DISK_FULL});
+    EXPECT_EQ(written, 0u);
+    CloseHandle(full);
+}
+
+// The system's text for an error code, ending in CR LF; the count leaves out the terminating zero.
+TEST_F(Kernel, ErrorCodesHaveTheSystemsTexts) {
+    const DWORD system = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+    char text[128];
+    const std::pair<DWORD, std::string> known[] = {
+        {ERROR_DISK_FULL, "There is not enough space on the disk.\r\n"},
+        {ERROR_ACCESS_DENIED, "Access is denied.\r\n"},
+        {ERROR_FILE_EXISTS, "The file exists.\r\n"},
+    };
+    for (const auto& [code, expected] : known) {
+        std::memset(text, '*', sizeof text);
+        EXPECT_EQ(FormatMessageA(system, nullptr, code, 0, text, sizeof text, nullptr), expected.size()) << code;
+        EXPECT_EQ(std::string(text), expected) << code;
+    }
+    // The text and its zero must fit; the buffer's last byte is not written past.
+    const DWORD exact = static_cast<DWORD>(std::strlen("Access is denied.\r\n")) + 1;
+    EXPECT_EQ(FormatMessageA(system, nullptr, ERROR_ACCESS_DENIED, 0x0409, text, exact, nullptr), exact - 1);
+    std::memset(text, '*', sizeof text);
+    EXPECT_EQ(FormatMessageA(system, nullptr, ERROR_ACCESS_DENIED, 0, text, exact - 1, nullptr), 0u);
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_INSUFFICIENT_BUFFER});
+    EXPECT_EQ(text[exact - 1], '*');
+    const struct {
+        DWORD flags, code, language, error;
+    } refused[] = {
+        {system, 0x7FFF0000, 0, ERROR_MR_MID_NOT_FOUND},            // no such message
+        {system, ERROR_ACCESS_DENIED, 0x0407, ERROR_RESOURCE_LANG_NOT_FOUND},  // German
+        {FORMAT_MESSAGE_IGNORE_INSERTS, ERROR_ACCESS_DENIED, 0, ERROR_INVALID_PARAMETER},  // no source named
+    };
+    for (const auto& r : refused) {
+        SetLastError(0);
+        EXPECT_EQ(FormatMessageA(r.flags, nullptr, r.code, r.language, text, sizeof text, nullptr), 0u) << r.code;
+        EXPECT_EQ(GetLastError(), r.error) << r.code;
+    }
 }
 
 TEST_F(Kernel, GlobalMemoryHasItsRealSizeAndIsCounted) {
