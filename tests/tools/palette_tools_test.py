@@ -1,4 +1,5 @@
 """Tintfold and Tintpair run as a user runs them, on files made and read back by PIL and ImageMagick."""
+import errno
 import os
 import resource
 import signal
@@ -311,9 +312,11 @@ class PaletteTools(unittest.TestCase):
                         self.assertEqual(result.format, "BMP" if name == "in.bmp" else "PCX")
                         self.assertEqual(result.size[1], 30)
                     self.assertEqual(os.listdir(locked), ["out" + name[-4:]])
-                    # A write that fails there is still reported as one (the old output is lost then).
+                    # A write that fails there is still reported as one, and says that the old output
+                    # is gone.
                     self.assertEqual(self.run_as_user(program, path, *extra, output, limited=True),
-                                     (1, "Unable to write output file: " + output + "\n"))
+                                     (1, "Unable to write output file: " + output + "\n"
+                                         "The output file is now incomplete.\n"))
                     # A new output cannot be made there at all.
                     self.assertEqual(self.run_as_user(program, path, *extra, new),
                                      (1, "Unable to create output file: " + new + "\n"))
@@ -359,6 +362,87 @@ class PaletteTools(unittest.TestCase):
                     self.assertEqual(result.format, "PCX")
                 self.assertEqual(os.listdir(self.path("~tint0.tmp")), [])
                 self.assertEqual(sorted(os.listdir(self.dir.name)), ["in.pcx", "match.bmp", "out.pcx", "~tint0.tmp"])
+
+    def small_file_system(self, inodes):
+        """A file system of its own, 64 KB with room for `inodes` files and directories, its top
+        included; it is unmounted at the end of the test."""
+        if os.geteuid() != 0:
+            self.skipTest("mounting a file system needs root")
+        top = self.path("small")
+        os.mkdir(top)
+        done = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k,nr_inodes=%d" % inodes, "tmpfs", top],
+                              capture_output=True, text=True)
+        if done.returncode != 0:
+            self.skipTest("cannot mount a file system: " + done.stderr)
+        self.addCleanup(subprocess.run, ["umount", top], check=True)
+        return top
+
+    def fill(self, top, files):
+        """Takes what is left of the file system: every free inode (files) or every free byte."""
+        try:
+            if files:
+                for n in range(1000):
+                    open(os.path.join(top, "filler%d" % n), "wb").close()
+            else:
+                fd = os.open(os.path.join(top, "filler"), os.O_WRONLY | os.O_CREAT)
+                try:
+                    while True:
+                        os.write(fd, b"\0" * 4096)
+                finally:
+                    os.close(fd)
+        except OSError as error:
+            self.assertEqual(error.errno, errno.ENOSPC)
+        else:
+            self.fail("the file system did not fill")
+
+    def test_on_a_full_disk_the_old_output_is_kept_and_the_reason_given(self):
+        source = many_colours(400, 300)
+        match = self.save(many_colours(4, 4), "match.bmp")
+        top = self.small_file_system(inodes=8)
+        output = os.path.join(top, "out.bmp")
+        unwritable = "Unable to write output file: " + output + "\n"
+        # No inode left: nothing can be made beside the output. With inodes but no space: the image
+        # is made beside it, and its writing fails.
+        for no_inode, message in ((True, unwritable + "There is not enough space on the disk.\n"),
+                                  (False, unwritable)):
+            for name in os.listdir(top):
+                os.remove(os.path.join(top, name))
+            with open(output, "wb") as f:
+                f.write(bytes(range(56)))
+            self.fill(top, no_inode)
+            listing = sorted(os.listdir(top))
+            for name in ("big.bmp", "big.pcx"):
+                path = self.save(source, name)
+                for program, extra in ((TINTFOLD, ()), (TINTPAIR, (match,))):
+                    with self.subTest(no_inode=no_inode, program=program, input=name):
+                        self.assertEqual(run(program, path, *extra, output), (1, message))
+                        with open(output, "rb") as f:
+                            self.assertEqual(f.read(), bytes(range(56)))
+                        self.assertEqual(sorted(os.listdir(top)), listing)
+
+    def test_an_output_the_image_cannot_move_onto_is_kept_and_the_reason_given(self):
+        # A file mounted over the output: the finished image cannot take the output's name, for a
+        # reason other than the user's permissions, so the output may not be written in place.
+        if os.geteuid() != 0:
+            self.skipTest("mounting a file needs root")
+        source = self.save(many_colours(40, 30), "in.bmp")
+        output, cover = self.path("out.bmp"), self.path("cover")
+        for path in (output, cover):
+            with open(path, "wb") as f:
+                f.write(b"earlier contents")
+        done = subprocess.run(["mount", "--bind", cover, output], capture_output=True, text=True)
+        if done.returncode != 0:
+            self.skipTest("cannot mount a file: " + done.stderr)
+        self.addCleanup(subprocess.run, ["umount", output], check=True)
+        for program, extra in ((TINTFOLD, ()), (TINTPAIR, (source,))):
+            with self.subTest(program=program):
+                self.assertEqual(run(program, source, *extra, output),
+                                 (1, "Unable to write output file: " + output + "\n"
+                                     "The process cannot access the file because another process has locked a "
+                                     "portion of the file.\n"))
+                with open(output, "rb") as f:
+                    self.assertEqual(f.read(), b"earlier contents")
+                self.assertEqual(sorted(os.listdir(self.dir.name)), ["cover", "in.bmp", "out.bmp"])
 
     def test_an_existing_output_is_replaced_whole(self):
         source = many_colours(64, 16)

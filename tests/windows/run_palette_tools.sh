@@ -2,7 +2,7 @@
 # Runs Tintfold and Tintpair built here and built for Windows (under Wine) on the same 256-colour
 # BMP and PCX files, made by PIL, and compares what they print and the files they write, byte for
 # byte (a line break printed on Windows is CR LF, which is taken as LF), and whether an output was
-# replaced by a new file or written in place.
+# replaced by a new file or written in place, or kept after a failure.
 # usage: run_palette_tools.sh <Tintfold> <Tintpair> <Windows build's bin directory> <work directory> <Wine prefix>
 set -euo pipefail
 here=$(dirname "$0")
@@ -61,8 +61,52 @@ run_side() {
   else echo "replaced by a new file" >> passed-over.out; fi
   rmdir '~tint0.tmp' || echo "the directory was changed" >> passed-over.out
   ls -a | grep '^~tint' >> passed-over.out || true
+  if [ "$can_mount" = yes ]; then run_kept "$tool"; fi
   cd - >/dev/null
 }
+
+# Where file systems can be mounted (as root): an output on a file system without a free inode, and
+# one with another file mounted over it, where neither can be made beside the output nor moved onto
+# it for want of permissions. Each is kept, and the failure given with the system's reason.
+# Wine's texts for the reasons are shorter than Windows' and are taken as Windows' own.
+run_kept() {
+  local tool=$1 kept output
+  mkdir small
+  mount -t tmpfs -o size=64k,nr_inodes=3 tmpfs small  # the top, the output and one more file
+  printf 'earlier contents' > earlier
+  cp earlier small/out.bmp
+  touch small/filler
+  cp earlier covered.bmp
+  cp earlier cover
+  mount --bind cover covered.bmp
+  for kept in full-disk:small/out.bmp covered:covered.bmp; do
+    output=${kept#*:} kept=kept-${kept%%:*}.out
+    "$tool" Tintfold in.bmp "$output" > "$kept" || echo "exit $?" >> "$kept"
+    sed -i -e 's/\r$//' -e 's/^Disk full\.$/There is not enough space on the disk./' \
+           -e 's/^Lock violation\.$/The process cannot access the file because another process has locked a portion of the file./' \
+           "$kept"
+    if cmp -s "$output" earlier; then echo "output kept" >> "$kept"
+    else echo "output changed" >> "$kept"; fi
+  done
+  ls -a small >> kept-full-disk.out
+  umount small covered.bmp
+  rm -r small covered.bmp cover earlier
+}
+
+unmount_all() {
+  local side
+  for side in stand-in windows; do
+    umount "$work/$side/small" "$work/$side/covered.bmp" 2>/dev/null || true
+  done
+}
+can_mount=no
+mkdir "$work/probe"
+if mount -t tmpfs -o size=4k tmpfs "$work/probe" 2>/dev/null; then
+  umount "$work/probe"
+  can_mount=yes
+fi
+rmdir "$work/probe"
+trap 'unmount_all; stop_wine' EXIT
 
 run_side stand-in stand_in_tool
 start_display
@@ -83,5 +127,10 @@ if ! grep -qx "replaced by a new file" "$work/windows/passed-over.out"; then
   echo "Windows did not pass over the directory named like the temporary file: $(cat "$work/windows/passed-over.out")"
   status=1
 fi
+for kept in "$work"/*/kept-*.out; do
+  [ -e "$kept" ] || continue
+  grep -qx "output kept" "$kept" || { echo "$kept: the output was not kept: $(cat "$kept")"; status=1; }
+done
+[ "$can_mount" = yes ] || echo "not checked: outputs on a full disk or covered by a mount (mounting needs root)"
 [ $status -eq 0 ] && echo "Tintfold and Tintpair: $(ls "$work/stand-in" | wc -l) files the same on both"
 exit $status

@@ -3,6 +3,7 @@
 #include <KTWIN.H>
 #include <windows.h>
 
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +20,8 @@ const char kNoOutput[] = "Unable to create output file: %s";
 const char kUnreadable[] = "Unable to read the image in %s.";
 const char kUnwritable[] = "Unable to write output file: %s";
 const char kNoBuffer[] = "Unable to make a buffer for the image in %s.";
+const char kIncomplete[] = "The output file is now incomplete.";
+const char kSystemError[] = "System error %lu.";
 
 // Reads a palette whose entry count is known to be 256; any other count is refused before a byte
 // is written, so a file with a larger table cannot overrun the 768-byte palette.
@@ -36,7 +39,7 @@ bool is_device(const std::string& name) {
 }
 
 // A new empty file in the output's directory, named so as to be told for a temporary one, or "" when
-// none can be made there.
+// none can be made there, with the reason as the last error.
 std::string reserve_beside(const std::string& name) {
     size_t cut = name.find_last_of("\\/");
     if (cut != std::string::npos) ++cut;
@@ -51,6 +54,21 @@ std::string reserve_beside(const std::string& name) {
         if (GetLastError() != ERROR_FILE_EXISTS) break;
     }
     return std::string();
+}
+
+// Prints the system's own text for the error, as the reason for the failure just reported.
+void report_reason(DWORD error) {
+    char text[512];
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                                  sizeof text, nullptr);
+    // The text ends in a line break of the system's, which the message's own takes the place of.
+    while (length > 0 && std::isspace(static_cast<unsigned char>(text[length - 1]))) --length;
+    if (length == 0) {
+        std::printf(kSystemError, static_cast<unsigned long>(error));
+        std::printf("\n");
+        return;
+    }
+    std::printf("%.*s\n", static_cast<int>(length), text);
 }
 
 }  // namespace
@@ -146,22 +164,35 @@ bool write_output(const std::string& name, const Input& input, int maxx, int max
         return (input.type == ImageType::Bmp ? kt_makebmp(0, maxx, 0, maxy, 8, file.c_str())
                                              : kt_makepcx(0, maxx, 0, maxy, file.c_str())) == 0;
     };
+    // A device keeps nothing to lose and is written directly.
+    if (is_device(name)) {
+        if (write(name)) return true;
+        report(kUnwritable, name);
+        return false;
+    }
     // The image is written beside the output and takes its name only once complete, so that a failed
-    // write leaves the output as it was. A device keeps nothing to lose and is written directly; so is
-    // an output beside which nothing can be made (a directory the user may not write to), or whose
-    // name the new file may not take over: there the old output is at risk, as the only way left.
-    const std::string temp = is_device(name) ? std::string() : reserve_beside(name);
+    // write leaves the output as it was. Only where the user's permissions refuse that (no new file in
+    // the directory, or no replacing the output there) is the output written in place, as the only
+    // way left; any other failure (a full disk) keeps the output and says why.
+    const std::string temp = reserve_beside(name);
     if (!temp.empty()) {
-        const bool written = write(temp);
-        if (written && MoveFileExA(temp.c_str(), name.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
-        DeleteFileA(temp.c_str());
-        if (!written) {
+        if (!write(temp)) {
+            DeleteFileA(temp.c_str());
             report(kUnwritable, name);
             return false;
         }
+        if (MoveFileExA(temp.c_str(), name.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+    }
+    const DWORD error = GetLastError();
+    if (!temp.empty()) DeleteFileA(temp.c_str());
+    if (error != ERROR_ACCESS_DENIED) {
+        report(kUnwritable, name);
+        report_reason(error);
+        return false;
     }
     if (write(name)) return true;
     report(kUnwritable, name);
+    std::printf("%s\n", kIncomplete);
     return false;
 }
 
