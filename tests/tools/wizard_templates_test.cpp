@@ -870,6 +870,12 @@ TEST(ProjectGeneration, NamesThatWouldBreakTheProjectAreRefused) {
         {"com7", -1, 0, nullptr, project_device},
         {"Demo", 1, IDC_FILE_NAME, "NUL", file_device},
         {"Demo", 3, IDC_FILE_NAME, "Lpt1.child", file_device},
+        // Windows drops the blanks that end the part before the extension: "con .h" is the console.
+        {"con ", -1, 0, nullptr, project_device},
+        {"nul .x", -1, 0, nullptr, project_device},
+        {"COM1 ", -1, 0, nullptr, project_device},
+        {"Demo", 1, IDC_FILE_NAME, "con ", file_device},
+        {"Demo", 2, IDC_FILE_NAME, "nul .x", file_device},
         {"Demo", 1, IDC_CLASS_NAME, "kt_setcolor", class_used},
         {"Demo", 2, IDC_CLASS_NAME, "IDR_DemoTYPE", class_used},
         {"Demo", 1, IDC_CLASS_NAME, "STDAFX_H_INCLUDED_", class_used},

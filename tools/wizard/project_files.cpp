@@ -102,10 +102,13 @@ const std::set<std::string>& headers_from_elsewhere() {
     return headers;
 }
 
-// Windows opens these names as devices, whatever their extension ("con.h" is the console).
+// Windows opens these names as devices, whatever their extension ("con.h" is the console), and
+// drops the blanks that end the part before the extension ("con .h" and "con " are the console
+// too). The path is folded already.
 bool device_name(std::string_view path) {
     const std::string_view file = path.substr(path.rfind('/') + 1);
-    const std::string_view stem = file.substr(0, file.find('.'));
+    std::string_view stem = file.substr(0, file.find('.'));
+    while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
     if (stem == "con" || stem == "prn" || stem == "aux" || stem == "nul") return true;
     return stem.size() == 4 && (stem.substr(0, 3) == "com" || stem.substr(0, 3) == "lpt") && stem[3] >= '1' &&
            stem[3] <= '9';
