@@ -257,6 +257,9 @@ TEST_F(UnzipKit, BytesAfterTheEndRecordAreNotTheArchives) {
         {"a record whose directory begins with no central header", good + record(1, 46, static_cast<uint32_t>(end) - 46, 0) + "tail"},
         {"a record whose comment runs past the end", good + record(0, 0, 0, 100)},
         {"a comment holding a record", with_comment("notes " + record(1, 46, 0, 0) + " end of notes")},
+        // The second archive's record names its directory from its own start, where the first
+        // archive's bytes lie, so it does not hold; the first's lies within reach.
+        {"a short archive after it", good + read_file(archive("zip_stdin_to_pipe"))},
     };
     const std::string zip = (root / "trailing.zip").string();
     const auto expected = [&] {
@@ -276,6 +279,8 @@ TEST_F(UnzipKit, BytesAfterTheEndRecordAreNotTheArchives) {
     const std::pair<const char*, std::string> refused[] = {
         {"comment longer than the file", long_comment},
         {"only a record past the end", good.substr(0, end) + std::string(22, '\0') + record(1, 46, offset, 0)},
+        // The first archive's record lies further from the end than any record is looked for.
+        {"a long archive after it", good + read_file(archive("zip_level9"))},
     };
     for (const auto& [what, bytes] : refused) {
         SCOPED_TRACE(what);
