@@ -72,10 +72,11 @@ run_side() {
 run_kept() {
   local tool=$1 kept output
   mkdir small
-  mount -t tmpfs -o size=64k,nr_inodes=3 tmpfs small  # the top, the output and one more file
+  mount -t tmpfs -o size=64k,nr_inodes=4 tmpfs small
   printf 'earlier contents' > earlier
   cp earlier small/out.bmp
-  touch small/filler
+  local n=0
+  while touch "small/filler$n" 2>/dev/null; do n=$((n + 1)); done  # every inode left
   cp earlier covered.bmp
   cp earlier cover
   mount --bind cover covered.bmp
