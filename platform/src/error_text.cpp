@@ -23,11 +23,10 @@ const ErrorText kErrorTexts[] = {
     {ERROR_SHARING_VIOLATION, "The process cannot access the file because it is being used by another process."},
     {ERROR_LOCK_VIOLATION,
      "The process cannot access the file because another process has locked a portion of the file."},
-    {ERROR_HANDLE_DISK_FULL, "The disk is full."},
     {ERROR_FILE_EXISTS, "The file exists."},
     {ERROR_INVALID_PARAMETER, "The parameter is incorrect."},
     {ERROR_DISK_FULL, "There is not enough space on the disk."},
-    {131 /* ERROR_NEGATIVE_SEEK */, "An attempt was made to move the file pointer before the beginning of the file."},
+    {ERROR_NEGATIVE_SEEK, "An attempt was made to move the file pointer before the beginning of the file."},
     {ERROR_ALREADY_EXISTS, "Cannot create a file when that file already exists."},
 };
 

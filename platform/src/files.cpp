@@ -14,16 +14,6 @@
 namespace standin {
 namespace {
 
-constexpr DWORD kErrorFileNotFound = 2;
-constexpr DWORD kErrorPathNotFound = 3;
-constexpr DWORD kErrorAccessDenied = 5;
-constexpr DWORD kErrorInvalidHandle = 6;
-constexpr DWORD kErrorInvalidParameter = 87;
-constexpr DWORD kErrorFileExists = 80;
-constexpr DWORD kErrorNegativeSeek = 131;
-constexpr DWORD kErrorAlreadyExists = 183;
-constexpr DWORD kErrorGenFailure = 31;
-
 struct File : Object {
     static constexpr Kind kKind = Kind::File;
     File(int descriptor, DWORD access, const ShareMode& mode)
@@ -36,7 +26,7 @@ struct File : Object {
 
 File* find_file(HANDLE handle) {
     File* f = find<File>(handle);
-    if (!f) SetLastError(kErrorInvalidHandle);
+    if (!f) SetLastError(ERROR_INVALID_HANDLE);
     return f;
 }
 
@@ -53,11 +43,11 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATT
     (void)attributes;
     (void)template_file;
     if (enter("CreateFileA")) {
-        SetLastError(kErrorAccessDenied);
+        SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
     if (!name || !*name) {
-        SetLastError(kErrorPathNotFound);
+        SetLastError(ERROR_PATH_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
     const std::string host = host_path(name);  // a Windows-form path reaches the host through its drive
@@ -71,7 +61,7 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATT
         case OPEN_EXISTING: break;
         case OPEN_ALWAYS: flags |= O_CREAT; break;
         case TRUNCATE_EXISTING: flags |= O_TRUNC; break;
-        default: SetLastError(kErrorInvalidParameter); return INVALID_HANDLE_VALUE;
+        default: SetLastError(ERROR_INVALID_PARAMETER); return INVALID_HANDLE_VALUE;
     }
     // Whether the file was there before decides the "already exists" note of the always-dispositions.
     struct stat before {};
@@ -79,7 +69,7 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATT
     if (existed && S_ISDIR(before.st_mode)) {  // a directory is not a file to open
         // Its name is taken, though: a new file of that name is refused as for an existing file, so
         // that a caller looking for a free name goes on to the next one.
-        SetLastError(disposition == CREATE_NEW ? kErrorFileExists : kErrorAccessDenied);
+        SetLastError(disposition == CREATE_NEW ? ERROR_FILE_EXISTS : ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
     // The share check comes before the open, so that a refused open truncates nothing.
@@ -93,7 +83,7 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATT
         SetLastError(error_from_errno(errno));
         return INVALID_HANDLE_VALUE;
     }
-    SetLastError(existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS) ? kErrorAlreadyExists : 0);
+    SetLastError(existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS) ? ERROR_ALREADY_EXISTS : 0);
     return to_handle<HANDLE>(add_object(std::make_unique<File>(fd, access, mode)));
 }
 
@@ -104,7 +94,7 @@ BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD bytes, LPDWORD read, LPOV
     File* f = find_file(file);
     if (!f) return FALSE;
     if (failed || !(f->access & GENERIC_READ) || (!buffer && bytes)) {
-        SetLastError(kErrorAccessDenied);
+        SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
     auto* p = static_cast<unsigned char*>(buffer);
@@ -131,7 +121,7 @@ BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD bytes, LPDWORD written,
     File* f = find_file(file);
     if (!f) return FALSE;
     if (failed || !(f->access & GENERIC_WRITE) || (!buffer && bytes)) {
-        SetLastError(kErrorAccessDenied);
+        SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
     const auto* p = static_cast<const unsigned char*>(buffer);
@@ -155,7 +145,7 @@ DWORD WINAPI SetFilePointer(HANDLE file, LONG distance, LPLONG distance_high, DW
     File* f = find_file(file);
     if (!f) return INVALID_SET_FILE_POINTER;
     if (failed) {
-        SetLastError(kErrorAccessDenied);
+        SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_SET_FILE_POINTER;
     }
     // Without a high part the distance is a signed 32-bit value; with one, the two form 64 bits.
@@ -167,12 +157,12 @@ DWORD WINAPI SetFilePointer(HANDLE file, LONG distance, LPLONG distance_high, DW
     if (method == FILE_CURRENT) whence = SEEK_CUR;
     else if (method == FILE_END) whence = SEEK_END;
     else if (method != FILE_BEGIN) {
-        SetLastError(kErrorInvalidParameter);
+        SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_SET_FILE_POINTER;
     }
     const off_t base = whence == SEEK_SET ? 0 : ::lseek(f->fd, 0, whence);
     if (base < 0 || (move < 0 && static_cast<int64_t>(base) < -move)) {
-        SetLastError(kErrorNegativeSeek);
+        SetLastError(ERROR_NEGATIVE_SEEK);
         return INVALID_SET_FILE_POINTER;
     }
     const off_t at = ::lseek(f->fd, static_cast<off_t>(base + move), SEEK_SET);
@@ -183,7 +173,7 @@ DWORD WINAPI SetFilePointer(HANDLE file, LONG distance, LPLONG distance_high, DW
     const auto position = static_cast<uint64_t>(at);
     if (distance_high) *distance_high = static_cast<LONG>(static_cast<uint32_t>(position >> 32));
     else if (position > 0xFFFFFFFEu) {  // the position cannot be told in 32 bits
-        SetLastError(kErrorInvalidParameter);
+        SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_SET_FILE_POINTER;
     }
     SetLastError(0);

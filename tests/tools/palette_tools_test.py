@@ -363,18 +363,22 @@ class PaletteTools(unittest.TestCase):
                 self.assertEqual(os.listdir(self.path("~tint0.tmp")), [])
                 self.assertEqual(sorted(os.listdir(self.dir.name)), ["in.pcx", "match.bmp", "out.pcx", "~tint0.tmp"])
 
+    def mount(self, *args):
+        """Mounts onto the last argument for the rest of the test, or skips the test where that is
+        not allowed (it needs root)."""
+        if os.geteuid() != 0:
+            self.skipTest("mounting needs root")
+        done = subprocess.run(["mount", *args], capture_output=True, text=True)
+        if done.returncode != 0:
+            self.skipTest("cannot mount: " + done.stderr)
+        self.addCleanup(subprocess.run, ["umount", args[-1]], check=True)
+
     def small_file_system(self, inodes):
         """A file system of its own, 64 KB with room for `inodes` files and directories, its top
-        included; it is unmounted at the end of the test."""
-        if os.geteuid() != 0:
-            self.skipTest("mounting a file system needs root")
+        included."""
         top = self.path("small")
         os.mkdir(top)
-        done = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k,nr_inodes=%d" % inodes, "tmpfs", top],
-                              capture_output=True, text=True)
-        if done.returncode != 0:
-            self.skipTest("cannot mount a file system: " + done.stderr)
-        self.addCleanup(subprocess.run, ["umount", top], check=True)
+        self.mount("-t", "tmpfs", "-o", "size=64k,nr_inodes=%d" % inodes, "tmpfs", top)
         return top
 
     def fill(self, top, files):
@@ -423,17 +427,12 @@ class PaletteTools(unittest.TestCase):
     def test_an_output_the_image_cannot_move_onto_is_kept_and_the_reason_given(self):
         # A file mounted over the output: the finished image cannot take the output's name, for a
         # reason other than the user's permissions, so the output may not be written in place.
-        if os.geteuid() != 0:
-            self.skipTest("mounting a file needs root")
         source = self.save(many_colours(40, 30), "in.bmp")
         output, cover = self.path("out.bmp"), self.path("cover")
         for path in (output, cover):
             with open(path, "wb") as f:
                 f.write(b"earlier contents")
-        done = subprocess.run(["mount", "--bind", cover, output], capture_output=True, text=True)
-        if done.returncode != 0:
-            self.skipTest("cannot mount a file: " + done.stderr)
-        self.addCleanup(subprocess.run, ["umount", output], check=True)
+        self.mount("--bind", cover, output)
         for program, extra in ((TINTFOLD, ()), (TINTPAIR, (source,))):
             with self.subTest(program=program):
                 self.assertEqual(run(program, source, *extra, output),

@@ -44,8 +44,9 @@ bool show_input(const std::string& name, const Input& input, int flags);
 
 // Writes the region 0..maxx, 0..maxy of the open buffer in the input's format (8 bits for BMP);
 // on failure prints why. The file is written beside the output's name and replaces it only once
-// complete, so a failure leaves an existing output (the input itself, perhaps) as it was; only where
-// no file can be made beside it, or the new file cannot take its name, is the output written in place.
+// complete, so a failure leaves an existing output (the input itself, perhaps) as it was. Only where
+// the user's permissions refuse a new file beside it, or refuse the new file its name, is the output
+// written in place; a failure there says that the output is now incomplete.
 bool write_output(const std::string& name, const Input& input, int maxx, int maxy);
 
 // Prints a message with one file name in it, and a line break.
