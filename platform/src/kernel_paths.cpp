@@ -35,8 +35,8 @@ DWORD copy_out(const std::string& text, LPSTR buffer, DWORD size) {
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
-// Windows' full form of a rooted path: a slash read as a backslash, runs of separators as one, "."
-// and ".." resolved without climbing above the root (the drive's, a network share's or the host's),
+// Windows' full form of a drive's or a share's path: a slash read as a backslash, runs of separators
+// as one, "." and ".." resolved without climbing above the root (the drive's or the share's),
 // and, unless the path ends in a separator, trailing periods and spaces dropped from its last name.
 std::string normalized(const std::string& path) {
     const bool drive = path.size() >= 2 && path[1] == ':';
@@ -70,17 +70,65 @@ std::string normalized(const std::string& path) {
     return full;
 }
 
-// What GetFullPathNameA reports for a non-empty path: a drive-relative path is taken from the
-// drive's root, a path without a drive or a root from the host's current directory, then normalized.
-std::string full_path(std::string p) {
-    const bool drive = p.size() >= 2 && p[1] == ':' && std::isalpha(static_cast<unsigned char>(p[0]));
-    if (drive && (p.size() == 2 || !is_separator(p[2]))) {
-        p.insert(2, "\\");
-    } else if (!drive && !is_separator(p[0])) {
+bool has_drive(const std::string& p) {
+    return p.size() >= 2 && p[1] == ':' && std::isalpha(static_cast<unsigned char>(p[0]));
+}
+
+bool is_unc(const std::string& p) { return p.size() >= 2 && is_separator(p[0]) && is_separator(p[1]); }
+
+// A path without a drive or a share is the user's own host path, backslashes standing for '/'.
+std::string as_given(std::string p) {
+    for (char& c : p)
+        if (c == '\\') c = '/';
+    return p;
+}
+
+// The full path of a host path, naming what the host names for the path as given, or "" when the
+// current directory is gone. Before a ".." or "." the host follows links and needs a directory, so
+// the host resolves each; from the first it cannot resolve (a missing directory, a file) on, the
+// rest stays as written, so that it fails as the path itself would.
+std::string host_full_path(const std::string& path) {
+    std::string host = as_given(path);
+    if (host[0] != '/') {
         std::error_code error;
-        p = std::filesystem::current_path(error).string() + "\\" + p;
+        const std::filesystem::path current = std::filesystem::current_path(error);
+        if (error) return std::string();
+        host = current.string() + "/" + host;
     }
-    return normalized(p);
+    std::string full;  // without its trailing separator, so "" is the root
+    bool resolving = true;
+    for (size_t at = 0; at < host.size();) {
+        size_t end = host.find('/', at);
+        if (end == std::string::npos) end = host.size();
+        const std::string name = host.substr(at, end - at);
+        at = end + 1;
+        if (name.empty()) continue;
+        if (resolving && (name == "." || name == "..")) {
+            std::error_code error;
+            const std::filesystem::path resolved = std::filesystem::canonical(full + "/" + name, error);
+            resolving = !error;
+            if (resolving) {
+                full = resolved.string();
+                if (full == "/") full.clear();
+                continue;
+            }
+        }
+        full += "/" + name;
+    }
+    if (full.empty() || host.back() == '/') full += '/';
+    for (char& c : full)
+        if (c == '/') c = '\\';
+    return full;
+}
+
+// What GetFullPathNameA reports for a non-empty path, "" when it has none: a drive-relative path is
+// taken from the drive's root and then normalized, as is a share's; any other is the host's.
+std::string full_path(std::string p) {
+    if (has_drive(p)) {
+        if (p.size() == 2 || !is_separator(p[2])) p.insert(2, "\\");
+        return normalized(p);
+    }
+    return is_unc(p) ? normalized(p) : host_full_path(p);
 }
 
 }  // namespace
@@ -89,22 +137,22 @@ void map_drive(char letter, const std::string& host_directory) {
     paths().drives[static_cast<char>(std::toupper(static_cast<unsigned char>(letter)))] = host_directory;
 }
 
-// The full path, so that ".." stops at the drive's root and the name is the one Windows would use;
-// only then does the drive's letter give way to its directory.
+// A drive's path goes through its full path, so that ".." stops at the drive's root and the name is
+// the one Windows would use; only then does the drive's letter give way to its directory. A path
+// without a drive is the user's own and reaches the host as given.
 std::string host_path(const std::string& windows_path) {
     if (windows_path.empty()) return std::string();
+    if (!has_drive(windows_path) && !is_unc(windows_path)) return as_given(windows_path);
     std::string rest = full_path(windows_path);
     std::string root;
-    if (rest.size() >= 2 && rest[1] == ':') {
+    if (has_drive(rest)) {
         auto drive = paths().drives.find(static_cast<char>(std::toupper(static_cast<unsigned char>(rest[0]))));
         if (drive == paths().drives.end()) return std::string();
         root = drive->second;
         rest = rest.substr(2);
         if (!root.empty() && root.back() == '/') root.pop_back();
     }
-    for (char& c : rest)
-        if (c == '\\') c = '/';
-    return root + rest;
+    return root + as_given(rest);
 }
 
 void set_module_file_name(const std::string& windows_path) { paths().module_file = windows_path; }
@@ -163,6 +211,10 @@ DWORD WINAPI GetFullPathNameA(LPCSTR path, DWORD size, LPSTR full, LPSTR* file_p
     enter("GetFullPathNameA");
     if (!path || !*path) return 0;
     const std::string p = full_path(path);
+    if (p.empty()) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return 0;
+    }
     const DWORD n = copy_out(p, full, size);
     if (file_part && full && n < size) *file_part = p.back() == '\\' ? nullptr : full + p.find_last_of('\\') + 1;
     return n;

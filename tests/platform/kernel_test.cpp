@@ -28,9 +28,10 @@ TEST_F(Kernel, VersionHighBitMarksThe95Family) {
     EXPECT_NE(GetVersion() & 0x80000000u, 0u);
 }
 
-// Full paths come out as Windows writes them: '/' read as '\', runs of separators as one, "." and
-// ".." resolved (never above the root), trailing periods and spaces dropped from the last name, and
-// a trailing separator kept. The file part is the last name, or none after a separator.
+// Full paths of drives and shares come out as Windows writes them: '/' read as '\', runs of
+// separators as one, "." and ".." resolved (never above the root), trailing periods and spaces
+// dropped from the last name, and a trailing separator kept. The file part is the last name, or none
+// after a separator. A rooted path without a drive is the host's own: its ".." is the host's.
 TEST_F(Kernel, FullPathNamesAreNormalised) {
     struct Case {
         const char* path;
@@ -55,7 +56,8 @@ TEST_F(Kernel, FullPathNamesAreNormalised) {
         {"C:\\a\\...\\b", "C:\\a\\...\\b", "b"},
         {"C:\\a \\b", "C:\\a \\b", "b"},
         {"C:KTW60", "C:\\KTW60", "KTW60"},
-        {"\\KTW60\\..\\x", "\\x", "x"},
+        {"\\kt-no-such-directory\\..\\x", "\\kt-no-such-directory\\..\\x", "x"},
+        {"\\..\\x. ", "\\x. ", "x. "},
         {"\\\\srv\\share\\a\\..\\..\\b", "\\\\srv\\share\\b", "b"},
     };
     for (const Case& c : cases) {
@@ -108,6 +110,63 @@ TEST_F(Kernel, DrivePathsStayOnTheirDrive) {
     EXPECT_FALSE(std::filesystem::exists(root + "/Q/victim.txt"));
     EXPECT_FALSE(std::filesystem::exists(root + "/Q/dir/victim.txt"));
     std::filesystem::remove_all(root);
+}
+
+// A path without a drive is the user's own host path: the host resolves its ".." after following
+// links, and its names keep their trailing periods and spaces. Its full path opens the same file, or
+// none where the host finds none.
+TEST_F(Kernel, PathsWithoutADriveNameTheHostsFile) {
+    namespace fs = std::filesystem;
+    const fs::path root = ::testing::TempDir() + "kt_kernel_host_" + std::to_string(::getpid());
+    fs::create_directories(root / "store" / "sub");
+    fs::create_directories(root / "proj");
+    fs::create_directory_symlink("../store/sub", root / "proj" / "data");
+    // Each file holds its own name, so that what is read tells which file was opened.
+    for (const char* file : {"store/in.bmp", "proj/in.bmp", "store/sub/deep.txt", "report", "scan", "scan.",
+                             "notes.bmp", "notes.bmp "})
+        std::ofstream(root / file) << file;
+    auto read = [](const std::string& path) -> std::string {
+        HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return "(none)";
+        char text[64] = {};
+        DWORD got = 0;
+        ReadFile(file, text, sizeof text - 1, &got, nullptr);
+        CloseHandle(file);
+        return text;
+    };
+    std::string rooted = (root / "proj" / "data" / ".." / "in.bmp").string();
+    for (char& c : rooted)
+        if (c == '/') c = '\\';
+    const std::pair<std::string, const char*> cases[] = {
+        {"proj/data/../in.bmp", "store/in.bmp"},
+        {"proj\\data\\..\\in.bmp", "store/in.bmp"},
+        {rooted, "store/in.bmp"},
+        {"proj/data/./deep.txt", "store/sub/deep.txt"},
+        {"proj/data/../sub/./../sub/deep.txt", "store/sub/deep.txt"},
+        {"proj//./in.bmp", "proj/in.bmp"},
+        {"report.", "(none)"},
+        {"scan.", "scan."},
+        {"notes.bmp ", "notes.bmp "},
+        {"proj/missing/../in.bmp", "(none)"},
+        {"proj/data/../missing/../../proj/in.bmp", "(none)"},
+        {"proj/in.bmp/../in.bmp", "(none)"},
+        {"proj/in.bmp/.", "(none)"},
+        {"proj/in.bmp/", "(none)"},
+    };
+    const fs::path before = fs::current_path();
+    fs::current_path(root);
+    for (const auto& [path, file] : cases) {
+        EXPECT_EQ(read(path), file) << path;
+        char full[MAX_PATH] = {};
+        const DWORD n = GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
+        EXPECT_GT(n, 0u) << path;
+        EXPECT_LT(n, DWORD(MAX_PATH)) << path;
+        EXPECT_EQ(full[0], '\\') << full;
+        EXPECT_EQ(std::string(full).find_first_of(":/"), std::string::npos) << full;
+        EXPECT_EQ(read(full), file) << path << " as " << full;
+    }
+    fs::current_path(before);
+    fs::remove_all(root);
 }
 
 // A file takes another's name in one step. An existing name is replaced only when asked, never a

@@ -484,6 +484,37 @@ class PaletteTools(unittest.TestCase):
                 code, out = run(TINTFOLD, missing, output)
                 self.assertEqual((code, out), (1, missing + " is not a BMP or PCX file.\n"))
 
+    def test_names_without_a_drive_are_the_hosts(self):
+        # The host resolves ".." after following the link, and a name keeps its trailing dots and
+        # blanks. Each file beside the one named is one that would be taken for it otherwise.
+        for directory in ("store/sub", "proj"):
+            os.makedirs(self.path(directory))
+        os.symlink("../store/sub", self.path("proj/data"))
+        source = many_colours(40, 30)
+        self.save(source, "store/in.bmp")
+        self.save(many_colours(12, 4), "proj/in.bmp")
+        self.save(source, "scan.", format="BMP")
+        self.save(many_colours(12, 4), "scan", format="BMP")
+        for name in ("proj/out.bmp", "report", "notes.bmp"):
+            with open(self.path(name), "wb") as f:
+                f.write(b"another file")
+        rows = [
+            (("store/in.bmp", "proj/data/../out.bmp"), "store/out.bmp"),
+            (("proj/data/../in.bmp", "p2.bmp"), "p2.bmp"),
+            (("store/in.bmp", "report."), "report."),
+            (("scan.", "p4.bmp"), "p4.bmp"),
+            (("store/in.bmp", "notes.bmp "), "notes.bmp "),
+        ]
+        for args, made in rows:
+            with self.subTest(args=args):
+                done = subprocess.run([TINTFOLD, *args], capture_output=True, text=True, timeout=120, cwd=self.dir.name)
+                self.assertEqual((done.returncode, done.stdout), (0, ""))
+                with Image.open(self.path(made)) as result:
+                    self.assertEqual((result.format, result.size), ("BMP", source.size))
+        for name in ("proj/out.bmp", "report", "notes.bmp"):
+            with open(self.path(name), "rb") as f:
+                self.assertEqual(f.read(), b"another file", name)
+
 
 if __name__ == "__main__":
     unittest.main()
