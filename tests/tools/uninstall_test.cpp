@@ -112,6 +112,48 @@ TEST_F(Uninstall, LinesNameWhatWindowsWouldDelete) {
     EXPECT_FALSE(fs::exists(own / "UnInstall.log"));
 }
 
+// Windows takes '/' for a separator as well, and a directory typed into an earlier setup may hold
+// either, so a line naming a file on a drive, a share or the root is deleted in any mix of the two.
+// Whole archives and relative lines are still passed over, whichever separators they use.
+TEST_F(Uninstall, LinesInAnySeparatorFormAreDeletedOrSkippedAlike) {
+    const fs::path cwd = root / "C";  // where a relative line would land, were it taken
+    const std::string unc = "/" + root.generic_string();
+    const struct {
+        std::string line;
+        fs::path file;
+        bool deleted;
+    } cases[] = {
+        {"C:\\KTW60\\Bin\\a1.txt", cwd / "KTW60" / "Bin" / "a1.txt", true},
+        {"C:/KTW60/Bin\\a2.txt", cwd / "KTW60" / "Bin" / "a2.txt", true},
+        {"C:/KTW60\\Bin\\a3.txt", cwd / "KTW60" / "Bin" / "a3.txt", true},
+        {"c:/KTW60/Bin/a4.txt", cwd / "KTW60" / "Bin" / "a4.txt", true},
+        {root.generic_string() + "/a5.txt", root / "a5.txt", true},
+        {unc + "/a6.txt", root / "a6.txt", true},
+        {"C:\\KTW60\\Ex1\\*.*", cwd / "KTW60" / "Ex1" / "*.*", false},
+        {"C:/KTW60/Ex2/*.*", cwd / "KTW60" / "Ex2" / "*.*", false},
+        {"C:\\KTW60\\Ex3/*.*", cwd / "KTW60" / "Ex3" / "*.*", false},
+        {unc + "/Ex4/*.*", root / "Ex4" / "*.*", false},
+        {"KTW60/Bin/r1.txt", cwd / "KTW60" / "Bin" / "r1.txt", false},
+        {"./r2.txt", cwd / "r2.txt", false},
+        {"C:r3.txt", cwd / "r3.txt", false},
+        {"1:\\r4.txt", cwd / "1:" / "r4.txt", false},
+    };
+    std::string log;
+    for (const auto& c : cases) {
+        write_bytes(c.file, "x");
+        log += c.line + "\r\n";
+    }
+    write_log(log);
+    const fs::path before = fs::current_path();
+    fs::current_path(cwd);
+    standin::answer_message_box(IDYES);
+    standin::answer_message_box(IDOK);
+    EXPECT_EQ(run(), 0);
+    fs::current_path(before);
+    for (const auto& c : cases) EXPECT_EQ(fs::exists(c.file), !c.deleted) << c.line;
+    EXPECT_FALSE(fs::exists(own / "UnInstall.log"));
+}
+
 TEST_F(Uninstall, RemovesWhatTheSetupInstalled) {
     const fs::path dist = root / "dist", sys = root / "system", inc = root / "inc", lib = root / "lib";
     write_bytes(sys / "KTW32DD.DLL", "another program's");

@@ -5,6 +5,7 @@
 
 #include <KTWIN.H>
 
+#include <cctype>
 #include <vector>
 
 namespace ktuninstall {
@@ -24,14 +25,22 @@ UninstallState& state() {
     return s;
 }
 
-// A log line names a file to delete only when it is a full path ("X:\..." or "\...") that names
-// no whole archive; anything else in the file, which anyone may edit, is passed over.
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+// A log line names a file to delete only when it is a full path ("X:\...", "\\server\..." or
+// "\...", either separator anywhere, as Windows reads them) that names no whole archive; anything
+// else in the file, which anyone may edit, is passed over.
 bool deletable_line(const std::string& line) {
     if (line.empty() || line[0] == ';' || line.size() > kMaxLine) return false;
-    const bool drive = line.size() >= 3 && line[1] == ':' && line[2] == '\\';
-    if (!drive && line[0] != '\\') return false;
+    const bool drive = line.size() >= 3 && std::isalpha(static_cast<unsigned char>(line[0])) && line[1] == ':' &&
+                       is_separator(line[2]);
+    if (!drive && !is_separator(line[0])) return false;
     const std::string whole = text::kWholeArchive;
-    return !(line.size() >= whole.size() && line.compare(line.size() - whole.size(), whole.size(), whole) == 0);
+    if (line.size() < whole.size()) return true;
+    std::string tail = line.substr(line.size() - whole.size());
+    for (char& c : tail)
+        if (c == '/') c = '\\';
+    return tail != whole;
 }
 
 bool read_whole_file(const std::string& path, std::string* bytes) {
