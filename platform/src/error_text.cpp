@@ -28,6 +28,10 @@ const ErrorText kErrorTexts[] = {
     {ERROR_DISK_FULL, "There is not enough space on the disk."},
     {ERROR_NEGATIVE_SEEK, "An attempt was made to move the file pointer before the beginning of the file."},
     {ERROR_ALREADY_EXISTS, "Cannot create a file when that file already exists."},
+    {ERROR_INVALID_OWNER, "This security ID may not be assigned as the owner of this object."},
+    {ERROR_INVALID_PRIMARY_GROUP, "This security ID may not be assigned as the primary group of an object."},
+    {ERROR_INVALID_SECURITY_DESCR, "The security descriptor structure is invalid."},
+    {ERROR_CANT_RESOLVE_FILENAME, "The name of the file cannot be resolved by the system."},
 };
 
 // The system holds its texts in one language: a request names it, or leaves the choice to the system.

@@ -21,6 +21,7 @@ inline DWORD error_from_errno(int e) {
         case ENOSPC: return ERROR_DISK_FULL;
         case EBUSY: return ERROR_LOCK_VIOLATION;
         case EXDEV: return ERROR_NOT_SAME_DEVICE;
+        case ELOOP: return ERROR_CANT_RESOLVE_FILENAME;
         default: return ERROR_GEN_FAILURE;
     }
 }

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -189,6 +191,77 @@ DWORD WINAPI GetFileSize(HANDLE file, LPDWORD size_high) {
     if (size_high) *size_high = static_cast<DWORD>(size >> 32);
     SetLastError(0);
     return static_cast<DWORD>(size);
+}
+
+// Cuts the file, or makes it longer, to end at the file pointer.
+BOOL WINAPI SetEndOfFile(HANDLE file) {
+    const bool failed = enter("SetEndOfFile");
+    File* f = find_file(file);
+    if (!f) return FALSE;
+    if (failed || !(f->access & GENERIC_WRITE)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    const off_t at = ::lseek(f->fd, 0, SEEK_CUR);
+    if (at < 0 || ::ftruncate(f->fd, at) != 0) {
+        SetLastError(error_from_errno(errno));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Times are the host's, as FILETIME counts them: 100-nanosecond steps since 1601.
+BOOL WINAPI GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION information) {
+    enter("GetFileInformationByHandle");
+    File* f = find_file(file);
+    struct stat st {};
+    if (!f) return FALSE;
+    if (!information || ::fstat(f->fd, &st) != 0) {
+        SetLastError(information ? error_from_errno(errno) : DWORD{ERROR_INVALID_PARAMETER});
+        return FALSE;
+    }
+    auto filetime = [](const struct timespec& t) {
+        const uint64_t steps = (static_cast<uint64_t>(t.tv_sec) + 11644473600ull) * 10000000ull +
+                               static_cast<uint64_t>(t.tv_nsec) / 100;
+        return FILETIME{static_cast<DWORD>(steps), static_cast<DWORD>(steps >> 32)};
+    };
+    const auto size = static_cast<uint64_t>(st.st_size);
+    const auto index = static_cast<uint64_t>(st.st_ino);
+    *information = BY_HANDLE_FILE_INFORMATION{file_attributes(f->fd, st),
+                                              filetime(st.st_ctim),
+                                              filetime(st.st_atim),
+                                              filetime(st.st_mtim),
+                                              static_cast<DWORD>(st.st_dev),
+                                              static_cast<DWORD>(size >> 32),
+                                              static_cast<DWORD>(size),
+                                              static_cast<DWORD>(st.st_nlink),
+                                              static_cast<DWORD>(index >> 32),
+                                              static_cast<DWORD>(index)};
+    return TRUE;
+}
+
+// The file an open handle stands for, whatever links led to it, as Windows gives it by default: its
+// full path through its drive, after "\\?\". The result is the length without the terminator when
+// it fits, else the size needed with it.
+DWORD WINAPI GetFinalPathNameByHandleA(HANDLE file, LPSTR path, DWORD size, DWORD flags) {
+    enter("GetFinalPathNameByHandleA");
+    File* f = find_file(file);
+    if (!f) return 0;
+    if (flags != (FILE_NAME_NORMALIZED | VOLUME_NAME_DOS)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    std::error_code error;
+    const std::string host =
+        std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(f->fd), error).string();
+    const std::string final_path = error ? std::string() : final_path_of(host);
+    if (final_path.empty()) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return 0;
+    }
+    if (!path || final_path.size() + 1 > size) return static_cast<DWORD>(final_path.size() + 1);
+    std::memcpy(path, final_path.c_str(), final_path.size() + 1);
+    return static_cast<DWORD>(final_path.size());
 }
 
 // A regular file is a disk file; a character device (as NUL or a console on Windows) and a pipe are

@@ -139,11 +139,13 @@ void map_drive(char letter, const std::string& host_directory) {
 
 // A drive's path goes through its full path, so that ".." stops at the drive's root and the name is
 // the one Windows would use; only then does the drive's letter give way to its directory. A path
-// without a drive is the user's own and reaches the host as given.
+// without a drive is the user's own and reaches the host as given. One after "\\?\" (a final path)
+// is taken as it stands, only its drive mapped.
 std::string host_path(const std::string& windows_path) {
     if (windows_path.empty()) return std::string();
-    if (!has_drive(windows_path) && !is_unc(windows_path)) return as_given(windows_path);
-    std::string rest = full_path(windows_path);
+    const bool literal = windows_path.compare(0, 4, "\\\\?\\") == 0;
+    if (!literal && !has_drive(windows_path) && !is_unc(windows_path)) return as_given(windows_path);
+    std::string rest = literal ? windows_path.substr(4) : full_path(windows_path);
     std::string root;
     if (has_drive(rest)) {
         auto drive = paths().drives.find(static_cast<char>(std::toupper(static_cast<unsigned char>(rest[0]))));
@@ -153,6 +155,24 @@ std::string host_path(const std::string& windows_path) {
         if (!root.empty() && root.back() == '/') root.pop_back();
     }
     return root + as_given(rest);
+}
+
+std::string final_path_of(const std::string& host) {
+    std::string best_root;
+    char best_letter = 0;
+    for (const auto& [letter, directory] : paths().drives) {
+        std::string root = directory;
+        while (!root.empty() && root.back() == '/') root.pop_back();
+        const bool holds =
+            host.compare(0, root.size(), root) == 0 && (host.size() == root.size() || host[root.size()] == '/');
+        if (holds && (!best_letter || root.size() > best_root.size())) best_letter = letter, best_root = root;
+    }
+    if (!best_letter) return std::string();
+    std::string rest = host.substr(best_root.size());
+    if (rest.empty()) rest = "/";
+    for (char& c : rest)
+        if (c == '/') c = '\\';
+    return std::string("\\\\?\\") + best_letter + ":" + rest;
 }
 
 void set_module_file_name(const std::string& windows_path) { paths().module_file = windows_path; }
@@ -184,7 +204,7 @@ DWORD WINAPI GetFileAttributesA(LPCSTR path) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_FILE_ATTRIBUTES;
     }
-    return S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+    return file_attributes(host, st);
 }
 
 // A name that does not fit is cut to size - 1 characters, as on Windows; the result is the count copied.

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 
 namespace standin {
 
@@ -52,6 +53,13 @@ Machine& machine();
 // Records a call of the named operation in the log. True when a scripted failure applies to this
 // call; *code then holds the failure code.
 bool enter(const char* name, long* code = nullptr);
+
+// A host file's Windows attributes, from its status and its stored attributes (by name or open file).
+DWORD file_attributes(const std::string& host, const struct stat& st);
+DWORD file_attributes(int fd, const struct stat& st);
+// The Windows form of a host path through the drive that holds it ("\\?\Z:\tmp\x", as a final
+// path is given), or "" when no drive holds it.
+std::string final_path_of(const std::string& host);
 
 // Makes a module part of the machine: LoadLibraryA finds it under its name.
 bool register_builtin_module(const std::string& name, std::vector<Export> (*make)());

@@ -3,6 +3,7 @@ import errno
 import os
 import resource
 import signal
+import stat
 import subprocess
 import sys
 import tempfile
@@ -462,6 +463,114 @@ class PaletteTools(unittest.TestCase):
                     self.assertLess(os.path.getsize(output), 100000)
                     self.assertEqual(sorted(os.listdir(self.dir.name)), sorted(["match.bmp", "in.bmp", "out.bmp"] +
                                      (["in.pcx", "out.pcx"] if name == "in.pcx" else [])))
+
+    def user_owns(self, *paths):
+        """Gives files, links and directories to the user the programs run as (nobody under root)."""
+        if os.geteuid() == 0:
+            for path in paths:
+                os.lchown(path, NOBODY, NOBODY)
+
+    def test_a_replaced_output_stays_the_file_the_user_had(self):
+        root = os.geteuid() == 0
+        other = 4242  # a user who is neither the one running the programs nor root
+        earlier = b"earlier contents"
+
+        def output(d, name, mode, owner=None):
+            path = os.path.join(d, name)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb") as f:
+                f.write(earlier)
+            os.chmod(path, mode)
+            self.user_owns(*{os.path.dirname(path), d})
+            if owner is None:
+                self.user_owns(path)
+            else:
+                os.chown(path, owner, owner)
+
+        def links(d, *pairs):
+            for name, target in pairs:
+                os.symlink(target, os.path.join(d, name))
+                self.user_owns(os.path.join(d, name))
+
+        def hard_link(d):
+            output(d, "a.bmp", 0o644)
+            os.link(os.path.join(d, "a.bmp"), os.path.join(d, "b.bmp"))
+
+        # Each case: what it is, whether it needs root, whether root runs the program, how it is made,
+        # the output named, and the names that show the output (the first the named one).
+        cases = [
+            ("private", False, False, lambda d: output(d, "out.bmp", 0o600), ["out.bmp"]),
+            ("the group may write", False, False, lambda d: output(d, "out.bmp", 0o664), ["out.bmp"]),
+            ("a symbolic link", False, False,
+             lambda d: (output(d, "sub/t.bmp", 0o640), links(d, ("link.bmp", "sub/t.bmp"))), ["link.bmp", "sub/t.bmp"]),
+            ("a chain of links", False, False,
+             lambda d: (output(d, "sub/t.bmp", 0o644), links(d, ("l2.bmp", "sub/t.bmp"), ("l1.bmp", "l2.bmp"))),
+             ["l1.bmp", "l2.bmp", "sub/t.bmp"]),
+            ("a link to a file yet to be made", False, False,
+             lambda d: (os.mkdir(os.path.join(d, "sub")), self.user_owns(d, os.path.join(d, "sub")),
+                        links(d, ("dangling.bmp", "sub/new.bmp"))), ["dangling.bmp", "sub/new.bmp"]),
+            ("a second hard link", False, False, hard_link, ["a.bmp", "b.bmp"]),
+            ("another user's file the user may write", True, False,
+             lambda d: output(d, "out.bmp", 0o666, owner=other), ["out.bmp"]),
+            ("another user's file, written by root", True, True,
+             lambda d: output(d, "out.bmp", 0o640, owner=NOBODY), ["out.bmp"]),
+        ]
+
+        def state(path):
+            """What the user sees of a name, but for its bytes: where a link leads, and the permission
+            bits and owners of the file it names (absent for a link to nothing, and for no file)."""
+            seen = {"link": os.readlink(path)} if os.path.islink(path) else {}
+            if os.path.exists(path):
+                st = os.stat(path)
+                seen.update(mode=oct(stat.S_IMODE(st.st_mode)), uid=st.st_uid, gid=st.st_gid)
+            return seen if os.path.lexists(path) else None
+
+        def contents(path):
+            if not os.path.exists(path):
+                return None
+            with open(path, "rb") as f:
+                return f.read()
+
+        def tree(d):
+            return sorted(os.path.relpath(os.path.join(top, name), d)
+                          for top, dirs, files in os.walk(d) for name in dirs + files)
+
+        source = self.save(many_colours(40, 30), "in.bmp")
+        match = self.save(many_colours(4, 4), "match.bmp")
+        for program, extra in ((TINTFOLD, ()), (TINTPAIR, (match,))):
+            self.assertEqual(run(program, source, *extra, self.path("expected.bmp")), (0, ""))
+            image = contents(self.path("expected.bmp"))
+            for what, root_only, as_root, make, names in cases:
+                with self.subTest(program=program, case=what):
+                    if root_only and not root:
+                        self.skipTest("needs files of other users: the tests run without root")
+                    d = tempfile.mkdtemp(dir=self.dir.name)
+                    make(d)
+                    paths = [os.path.join(d, name) for name in names]
+                    before = ([state(p) for p in paths], [contents(p) for p in paths], tree(d))
+
+                    def tool(limited=False):
+                        if as_root:
+                            return run(program, source, *extra, paths[0],
+                                       preexec_fn=small_files_only if limited else None)
+                        return self.run_as_user(program, source, *extra, paths[0], limited=limited)
+                    # A write that fails leaves every name as it was, and nothing beside them.
+                    self.assertEqual(tool(limited=True), (1, "Unable to write output file: " + paths[0] + "\n"))
+                    self.assertEqual(([state(p) for p in paths], [contents(p) for p in paths], tree(d)), before)
+                    # A write that succeeds shows the image through every name, and each keeps what
+                    # the user saw of it before.
+                    self.assertEqual(tool(), (0, ""))
+                    for path, seen in zip(paths, before[0]):
+                        self.assertEqual(contents(path), image, path)
+                        after = state(path)
+                        self.assertEqual({key: after.get(key) for key in seen or {}}, seen or {}, path)
+                    self.assertEqual(tree(d), sorted(set(before[2]) | {os.path.relpath(p, d) for p in paths}))
+        # A loop of links is refused as before.
+        loop = os.path.join(self.dir.name, "loop1.bmp")
+        os.symlink("loop2.bmp", loop)
+        os.symlink("loop1.bmp", self.path("loop2.bmp"))
+        self.assertEqual(run(TINTFOLD, source, loop), (1, "Unable to create output file: " + loop + "\n"))
+        self.assertEqual(os.readlink(loop), "loop2.bmp")
 
     def test_file_names_longer_than_256_characters(self):
         deep = os.path.join(self.dir.name, "d" * 120, "e" * 120)

@@ -2,7 +2,8 @@
 # Runs Tintfold and Tintpair built here and built for Windows (under Wine) on the same 256-colour
 # BMP and PCX files, made by PIL, and compares what they print and the files they write, byte for
 # byte (a line break printed on Windows is CR LF, which is taken as LF), and whether an output was
-# replaced by a new file or written in place, or kept after a failure.
+# replaced by a new file or written in place, kept after a failure, or kept as the file the user had
+# (its links, names, attributes and permissions).
 # usage: run_palette_tools.sh <Tintfold> <Tintpair> <Windows build's bin directory> <work directory> <Wine prefix>
 set -euo pipefail
 here=$(dirname "$0")
@@ -61,8 +62,68 @@ run_side() {
   else echo "replaced by a new file" >> passed-over.out; fi
   rmdir '~tint0.tmp' || echo "the directory was changed" >> passed-over.out
   ls -a | grep '^~tint' >> passed-over.out || true
+  run_identity "$tool"
   if [ "$can_mount" = yes ]; then run_kept "$tool"; fi
   cd - >/dev/null
+}
+
+# An output that is a symbolic link (to a file, through a second link, or to a file yet to be made),
+# one with a second name, a hidden one, a private one and one anyone may write: each stays the file
+# the user had, in what Wine models of it: links, names, the hidden attribute (kept where Wine keeps
+# it), and what others may do with it (Wine maps a file's security onto its permission bits only in
+# part: the owner's and the group's come back as the owner's, with execution).
+run_identity() {
+  local tool=$1 name hidden=yes
+  for name in t.bmp t2.bmp a.bmp hidden.bmp private.bmp shared.bmp; do printf 'earlier contents' > "$name"; done
+  ln -s t.bmp link.bmp
+  ln -s t2.bmp l2.bmp
+  ln -s l2.bmp l1.bmp
+  ln -s new.bmp dangling.bmp
+  ln a.bmp b.bmp
+  chmod 600 private.bmp
+  chmod 666 shared.bmp
+  attribute hidden.bmp 0x2 || hidden=no
+  for name in image.bmp link.bmp l1.bmp dangling.bmp a.bmp hidden.bmp private.bmp shared.bmp; do
+    "$tool" Tintfold in.bmp "$name" >> identity.out || echo "exit $?" >> identity.out
+  done
+  sed -i 's/\r$//' identity.out
+  for name in link.bmp l1.bmp l2.bmp dangling.bmp; do echo "$name -> $(readlink "$name")" >> identity.out; done
+  [ "$(stat -c %i a.bmp)" = "$(stat -c %i b.bmp)" ] && echo "a.bmp and b.bmp are one file" >> identity.out
+  if [ $hidden = yes ]; then echo "hidden.bmp: $(attribute hidden.bmp)" >> identity.out; fi
+  for name in private.bmp shared.bmp; do
+    echo "$name: others may $(( 0$(stat -c %a "$name") & 6 ))" >> identity.out
+  done
+  for name in t.bmp t2.bmp new.bmp a.bmp b.bmp hidden.bmp private.bmp shared.bmp; do
+    cmp -s "$name" image.bmp && echo "$name holds the image" >> identity.out
+  done
+  ls -a | grep '^~tint' >> identity.out || true
+}
+# What run_identity must report on each system (a fault of the programs' own shows on both alike).
+identity_expected="link.bmp -> t.bmp
+l1.bmp -> l2.bmp
+l2.bmp -> t2.bmp
+dangling.bmp -> new.bmp
+a.bmp and b.bmp are one file
+private.bmp: others may 0
+shared.bmp: others may 6
+t.bmp holds the image
+t2.bmp holds the image
+new.bmp holds the image
+a.bmp holds the image
+b.bmp holds the image
+hidden.bmp holds the image
+private.bmp holds the image
+shared.bmp holds the image"
+
+# Reads a file's stored DOS attributes, or stores them; fails where the file system keeps none.
+attribute() {
+  /usr/bin/python3 - "$@" <<'PY'
+import os, sys
+if len(sys.argv) > 2:
+    os.setxattr(sys.argv[1], "user.DOSATTRIB", sys.argv[2].encode())
+else:
+    print(os.getxattr(sys.argv[1], "user.DOSATTRIB").decode())
+PY
 }
 
 # Where file systems can be mounted (as root): an output on a file system without a free inode, and
@@ -128,6 +189,13 @@ if ! grep -qx "replaced by a new file" "$work/windows/passed-over.out"; then
   echo "Windows did not pass over the directory named like the temporary file: $(cat "$work/windows/passed-over.out")"
   status=1
 fi
+probe="$work/attribute-probe"
+touch "$probe"
+if attribute "$probe" 0x2 2>/dev/null; then identity_expected+=$'\nhidden.bmp: 0x2'; fi
+rm "$probe"
+while read -r line; do
+  grep -qxF "$line" "$work/windows/identity.out" || { echo "Windows did not keep the output's identity: no '$line'"; status=1; }
+done <<< "$identity_expected"
 for kept in "$work"/*/kept-*.out; do
   [ -e "$kept" ] || continue
   grep -qx "output kept" "$kept" || { echo "$kept: the output was not kept: $(cat "$kept")"; status=1; }

@@ -6,8 +6,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <vector>
 
 namespace palette_tool {
 namespace {
@@ -27,15 +26,6 @@ const char kSystemError[] = "System error %lu.";
 // is written, so a file with a larger table cannot overrun the 768-byte palette.
 bool read_palette(int(KT_API* read)(const char*, unsigned char*), const std::string& name, unsigned char* palette) {
     return read(name.c_str(), nullptr) == 256 && read(name.c_str(), palette) == 256;
-}
-
-// Whether the name is an existing device, such as NUL, rather than a file on disk.
-bool is_device(const std::string& name) {
-    HANDLE file = CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    const DWORD type = GetFileType(file);
-    CloseHandle(file);
-    return type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE;
 }
 
 // A new empty file in the output's directory, named so as to be told for a temporary one, or "" when
@@ -69,6 +59,108 @@ void report_reason(DWORD error) {
         return;
     }
     std::printf("%.*s\n", static_cast<int>(length), text);
+}
+
+// The file an open output finally names, through any symbolic links, or the name itself where the
+// system cannot tell.
+std::string final_path(HANDLE file, const std::string& name) {
+    std::string path(MAX_PATH, '\0');
+    for (;;) {
+        const DWORD length =
+            GetFinalPathNameByHandleA(file, path.data(), static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0) return name;
+        if (length < path.size()) return path.substr(0, length);
+        // Too small: Windows asks for the size with the terminator, Wine for the length without it.
+        path.resize(length + 1);
+    }
+}
+
+// How many names the file has (hard links), or 0 where the system cannot tell.
+DWORD link_count(const std::string& path) {
+    HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 0;
+    BY_HANDLE_FILE_INFORMATION information{};
+    const BOOL known = GetFileInformationByHandle(file, &information);
+    CloseHandle(file);
+    return known ? information.nNumberOfLinks : 0;
+}
+
+// The output's attributes that a new file takes over; the archive bit is the new file's own.
+const DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// What the image must keep of an existing output when it replaces it.
+struct Keeping {
+    bool copy_in = false;  // the output stays the same file: the image is copied into it
+    DWORD attributes = 0;  // the output's attributes, for the new file
+};
+
+// Gives the temporary file the existing output's security at once, before any of the image goes in,
+// and finds how the image may replace the output. A new file is the same file to the user only where
+// it takes the output's owner and group as well, and the output has no other name; otherwise the
+// image is to be copied into the output. False, with the reason as the last error, where the
+// temporary file cannot be made as private as the output.
+bool keep_from(const std::string& output, const std::string& temp, Keeping& keeping) {
+    const DWORD attributes = GetFileAttributesA(output.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return true;  // a new output: nothing to keep
+    keeping.attributes = attributes & kKeptAttributes;
+    keeping.copy_in = link_count(output) != 1;
+    const SECURITY_INFORMATION whole = OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION |
+                                       DACL_SECURITY_INFORMATION;
+    DWORD size = 0;
+    GetFileSecurityA(output.c_str(), whole, nullptr, 0, &size);
+    std::vector<unsigned char> security(size);
+    if (size == 0 || !GetFileSecurityA(output.c_str(), whole, security.data(), size, &size)) {
+        // What cannot be read cannot be carried over: only the output itself keeps it.
+        keeping.copy_in = true;
+        return true;
+    }
+    if (SetFileSecurityA(temp.c_str(), whole, security.data())) return true;
+    keeping.copy_in = true;
+    return SetFileSecurityA(temp.c_str(), DACL_SECURITY_INFORMATION, security.data()) != FALSE;
+}
+
+// Copies the complete image into the output, which stays the same file; on failure prints why, and
+// that the output is now incomplete where it was written to.
+bool copy_into(const std::string& temp, const Output& output) {
+    HANDLE from = CreateFileA(temp.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD error = GetLastError();
+    HANDLE to = INVALID_HANDLE_VALUE;
+    if (from != INVALID_HANDLE_VALUE) {
+        to = CreateFileA(output.path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+        error = GetLastError();
+    }
+    bool done = to != INVALID_HANDLE_VALUE, touched = false;
+    while (done) {
+        char chunk[65536];
+        DWORD got = 0, put = 0;
+        if (!ReadFile(from, chunk, sizeof chunk, &got, nullptr)) {
+            error = GetLastError();
+            done = false;
+        } else if (got == 0) {
+            break;
+        } else {
+            const BOOL wrote = WriteFile(to, chunk, got, &put, nullptr);
+            touched = touched || put > 0;
+            if (!wrote || put != got) {
+                error = GetLastError();
+                done = false;
+            }
+        }
+    }
+    if (done && !SetEndOfFile(to)) {  // the old image may have been longer
+        error = GetLastError();
+        done = false;
+    }
+    if (to != INVALID_HANDLE_VALUE) CloseHandle(to);
+    if (from != INVALID_HANDLE_VALUE) CloseHandle(from);
+    if (done) return true;
+    report(kUnwritable, output.name);
+    report_reason(error);
+    if (touched) std::printf("%s\n", kIncomplete);
+    return false;
 }
 
 }  // namespace
@@ -105,18 +197,25 @@ std::string add_extension(const std::string& name, ImageType type) {
     return name + (type == ImageType::Bmp ? ".bmp" : ".pcx");
 }
 
-bool check_output(const std::string& name) {
-    std::error_code error;
-    const bool existed = std::filesystem::exists(name, error);
-    // An existing file (perhaps the input itself) is opened for appending, which leaves it whole;
-    // only a probe this test made is removed again, so that the library creates the file later.
-    std::FILE* file = std::fopen(name.c_str(), existed ? "ab" : "wb");
-    if (!file) {
+bool check_output(const std::string& name, Output& output) {
+    // An existing file is opened for writing and left whole. A new one is made, through whatever
+    // links the name passes, so that the file they lead to is known; then it is removed again, so
+    // that a failure later leaves nothing behind.
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const bool existed = file != INVALID_HANDLE_VALUE;
+    if (!existed && GetLastError() == ERROR_FILE_NOT_FOUND)
+        file = CreateFileA(name.c_str(), GENERIC_WRITE, share, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
         report(kNoOutput, name);
         return false;
     }
-    std::fclose(file);
-    if (!existed) std::remove(name.c_str());
+    const DWORD type = GetFileType(file);
+    output.name = name;
+    output.device = type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE;
+    output.path = output.device ? name : final_path(file, name);
+    CloseHandle(file);
+    if (!existed) DeleteFileA(output.path.c_str());
     return true;
 }
 
@@ -159,41 +258,61 @@ bool show_input(const std::string& name, const Input& input, int flags) {
     return false;
 }
 
-bool write_output(const std::string& name, const Input& input, int maxx, int maxy) {
+bool write_output(const Output& output, const Input& input, int maxx, int maxy) {
     auto write = [&](const std::string& file) {
         return (input.type == ImageType::Bmp ? kt_makebmp(0, maxx, 0, maxy, 8, file.c_str())
                                              : kt_makepcx(0, maxx, 0, maxy, file.c_str())) == 0;
     };
     // A device keeps nothing to lose and is written directly.
-    if (is_device(name)) {
-        if (write(name)) return true;
-        report(kUnwritable, name);
+    if (output.device) {
+        if (write(output.path)) return true;
+        report(kUnwritable, output.name);
         return false;
     }
-    // The image is written beside the output and takes its name only once complete, so that a failed
-    // write leaves the output as it was. Only where the user's permissions refuse that (no new file in
-    // the directory, or no replacing the output there) is the output written in place, as the only
-    // way left; any other failure (a full disk) keeps the output and says why.
-    const std::string temp = reserve_beside(name);
-    if (!temp.empty()) {
-        if (!write(temp)) {
-            DeleteFileA(temp.c_str());
-            report(kUnwritable, name);
+    // The image is written beside the output, so that a failed write leaves the output as it was.
+    // Only where the user's permissions refuse a new file there is the output written in place, as
+    // the only way left; any other failure (a full disk) keeps the output and says why.
+    const std::string temp = reserve_beside(output.path);
+    if (temp.empty()) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_ACCESS_DENIED) {
+            if (write(output.path)) return true;
+            report(kUnwritable, output.name);
+            std::printf("%s\n", kIncomplete);
             return false;
         }
-        if (MoveFileExA(temp.c_str(), name.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
-    }
-    const DWORD error = GetLastError();
-    if (!temp.empty()) DeleteFileA(temp.c_str());
-    if (error != ERROR_ACCESS_DENIED) {
-        report(kUnwritable, name);
+        report(kUnwritable, output.name);
         report_reason(error);
         return false;
     }
-    if (write(name)) return true;
-    report(kUnwritable, name);
-    std::printf("%s\n", kIncomplete);
-    return false;
+    Keeping keeping;
+    if (!keep_from(output.path, temp, keeping)) {
+        const DWORD error = GetLastError();
+        DeleteFileA(temp.c_str());
+        report(kUnwritable, output.name);
+        report_reason(error);
+        return false;
+    }
+    if (!write(temp)) {
+        DeleteFileA(temp.c_str());
+        report(kUnwritable, output.name);
+        return false;
+    }
+    // The complete image takes the output's name, unless the output must stay the same file, or the
+    // user's permissions refuse the new file its attributes or its name: then it is copied in.
+    if (!keeping.copy_in && (keeping.attributes == 0 || SetFileAttributesA(temp.c_str(), keeping.attributes))) {
+        if (MoveFileExA(temp.c_str(), output.path.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+        const DWORD error = GetLastError();
+        if (error != ERROR_ACCESS_DENIED) {
+            DeleteFileA(temp.c_str());
+            report(kUnwritable, output.name);
+            report_reason(error);
+            return false;
+        }
+    }
+    const bool copied = copy_into(temp, output);
+    DeleteFileA(temp.c_str());
+    return copied;
 }
 
 }  // namespace palette_tool

@@ -26,9 +26,18 @@ bool check_input(const std::string& name, Input& input);
 // The output name: ".bmp" or ".pcx" appended when the name has no '.' anywhere.
 std::string add_extension(const std::string& name, ImageType type);
 
-// Whether the output file can be written, without changing or removing a file that exists. On
-// failure the message has been printed and the program must end with exit code 1.
-bool check_output(const std::string& name);
+// The output: its name as typed, for messages, and the file that name finally names (through any
+// symbolic links), which is the one written; a device is written by its name.
+struct Output {
+    std::string name;
+    std::string path;
+    bool device = false;
+};
+
+// Whether the output file can be written, without changing or removing a file that exists; on
+// success output describes it. On failure the message has been printed and the program must end
+// with exit code 1.
+bool check_output(const std::string& name, Output& output);
 
 // The input's width and height (its row count, also for a top-down BMP) from its header.
 void image_size(const Input& input, int& width, int& height);
@@ -43,11 +52,14 @@ int close_buffer(int handle);
 bool show_input(const std::string& name, const Input& input, int flags);
 
 // Writes the region 0..maxx, 0..maxy of the open buffer in the input's format (8 bits for BMP);
-// on failure prints why. The file is written beside the output's name and replaces it only once
-// complete, so a failure leaves an existing output (the input itself, perhaps) as it was. Only where
-// the user's permissions refuse a new file beside it, or refuse the new file its name, is the output
-// written in place; a failure there says that the output is now incomplete.
-bool write_output(const std::string& name, const Input& input, int maxx, int maxy);
+// on failure prints why. The image is written beside the output and replaces it only once complete,
+// so a failure leaves an existing output (the input itself, perhaps) as it was; the new file keeps
+// the output's permissions (from before any of the image is in it), owner, group and attributes.
+// Where it could not keep them all, or the output has other names, the complete image is copied into
+// the output, which stays the same file. Only where the user's permissions refuse a new file beside
+// it is the output written in place. A failure after the output was touched says that it is now
+// incomplete.
+bool write_output(const Output& output, const Input& input, int maxx, int maxy);
 
 // Prints a message with one file name in it, and a line break.
 void report(const char* format, const std::string& name);

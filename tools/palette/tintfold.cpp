@@ -15,8 +15,8 @@ int main(int argc, char** argv) {
     const std::string in = argv[1];
     Input input;
     if (!check_input(in, input)) return 1;
-    const std::string out = add_extension(argv[2], input.type);
-    if (!check_output(out)) return 1;
+    Output out;
+    if (!check_output(add_extension(argv[2], input.type), out)) return 1;
 
     const int handle = open_buffer(in, input);
     if (handle < 0) return 1;

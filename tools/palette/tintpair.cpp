@@ -47,8 +47,8 @@ int main(int argc, char** argv) {
     if (!check_input(match_name, match)) return 1;
     Input input;
     if (!check_input(in, input)) return 1;
-    const std::string out = add_extension(argv[3], input.type);
-    if (!check_output(out)) return 1;
+    Output out;
+    if (!check_output(add_extension(argv[3], input.type), out)) return 1;
 
     int width = 0, height = 0;
     image_size(input, width, height);
