@@ -55,12 +55,9 @@ BOOL WINAPI SetFileAttributesA(LPCSTR name, DWORD attributes) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    const std::string host = name ? host_path(name) : std::string();
+    std::string host;
     struct stat st {};
-    if (host.empty() || ::stat(host.c_str(), &st) != 0) {
-        SetLastError(host.empty() ? DWORD{ERROR_PATH_NOT_FOUND} : error_from_errno(errno));
-        return FALSE;
-    }
+    if (!find_file_named(name, host, st)) return FALSE;
     mode_t mode = st.st_mode & 07777;
     if (attributes & FILE_ATTRIBUTE_READONLY) mode &= ~mode_t{0222};
     else if (!(mode & 0222)) mode |= S_IWUSR;

@@ -3,9 +3,12 @@
 // it). A failure with no counterpart here is a general failure, as on Wine.
 #pragma once
 
+#include <standin.h>
+#include <sys/stat.h>
 #include <windows.h>
 
 #include <cerrno>
+#include <string>
 
 namespace standin {
 
@@ -24,6 +27,17 @@ inline DWORD error_from_errno(int e) {
         case ELOOP: return ERROR_CANT_RESOLVE_FILENAME;
         default: return ERROR_GEN_FAILURE;
     }
+}
+
+// The status of the file a Windows path names, and its host path; false, with the Windows error
+// set, when it names none.
+inline bool find_file_named(LPCSTR name, std::string& host, struct stat& st) {
+    host = name ? host_path(name) : std::string();
+    if (host.empty() || ::stat(host.c_str(), &st) != 0) {
+        SetLastError(host.empty() ? DWORD{ERROR_PATH_NOT_FOUND} : error_from_errno(errno));
+        return false;
+    }
+    return true;
 }
 
 }  // namespace standin

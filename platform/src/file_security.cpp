@@ -160,12 +160,9 @@ BOOL WINAPI GetFileSecurityA(LPCSTR name, SECURITY_INFORMATION information, PSEC
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    const std::string host = host_path(name);
+    std::string host;
     struct stat st {};
-    if (host.empty() || ::stat(host.c_str(), &st) != 0) {
-        SetLastError(host.empty() ? DWORD{ERROR_PATH_NOT_FOUND} : error_from_errno(errno));
-        return FALSE;
-    }
+    if (!find_file_named(name, host, st)) return FALSE;
     const std::vector<BYTE> bytes = descriptor_of(st, information);
     *needed = static_cast<DWORD>(bytes.size());
     if (!descriptor || size < bytes.size()) {
@@ -189,12 +186,9 @@ BOOL WINAPI SetFileSecurityA(LPCSTR name, SECURITY_INFORMATION information, PSEC
         SetLastError(!name || !sd ? DWORD{ERROR_INVALID_PARAMETER} : DWORD{ERROR_INVALID_SECURITY_DESCR});
         return FALSE;
     }
-    const std::string host = host_path(name);
+    std::string host;
     struct stat st {};
-    if (host.empty() || ::stat(host.c_str(), &st) != 0) {
-        SetLastError(host.empty() ? DWORD{ERROR_PATH_NOT_FOUND} : error_from_errno(errno));
-        return FALSE;
-    }
+    if (!find_file_named(name, host, st)) return FALSE;
     DWORD uid = st.st_uid, gid = st.st_gid;
     const DWORD owner = get32(sd + 4), group = get32(sd + 8), dacl = get32(sd + 16);
     if ((information & OWNER_SECURITY_INFORMATION) && (!owner || !unix_id(sd + owner, Holder::User, uid))) {

@@ -194,7 +194,8 @@ touch "$probe"
 if attribute "$probe" 0x2 2>/dev/null; then identity_expected+=$'\nhidden.bmp: 0x2'; fi
 rm "$probe"
 while read -r line; do
-  grep -qxF "$line" "$work/windows/identity.out" || { echo "Windows did not keep the output's identity: no '$line'"; status=1; }
+  grep -qxF "$line" "$work/windows/identity.out" ||
+    { echo "Windows did not keep the output's identity: no '$line'"; status=1; }
 done <<< "$identity_expected"
 for kept in "$work"/*/kept-*.out; do
   [ -e "$kept" ] || continue

@@ -64,10 +64,10 @@ void report_reason(DWORD error) {
 // The file an open output finally names, through any symbolic links, or the name itself where the
 // system cannot tell.
 std::string final_path(HANDLE file, const std::string& name) {
+    const DWORD flags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
     std::string path(MAX_PATH, '\0');
     for (;;) {
-        const DWORD length =
-            GetFinalPathNameByHandleA(file, path.data(), static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        const DWORD length = GetFinalPathNameByHandleA(file, path.data(), static_cast<DWORD>(path.size()), flags);
         if (length == 0) return name;
         if (length < path.size()) return path.substr(0, length);
         // Too small: Windows asks for the size with the terminator, Wine for the length without it.
@@ -201,11 +201,13 @@ bool check_output(const std::string& name, Output& output) {
     // An existing file is opened for writing and left whole. A new one is made, through whatever
     // links the name passes, so that the file they lead to is known; then it is removed again, so
     // that a failure later leaves nothing behind.
-    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
-    HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    auto open = [&](DWORD disposition) {
+        return CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+    HANDLE file = open(OPEN_EXISTING);
     const bool existed = file != INVALID_HANDLE_VALUE;
-    if (!existed && GetLastError() == ERROR_FILE_NOT_FOUND)
-        file = CreateFileA(name.c_str(), GENERIC_WRITE, share, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (!existed && GetLastError() == ERROR_FILE_NOT_FOUND) file = open(OPEN_ALWAYS);
     if (file == INVALID_HANDLE_VALUE) {
         report(kNoOutput, name);
         return false;
