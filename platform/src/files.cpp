@@ -210,7 +210,8 @@ BOOL WINAPI SetEndOfFile(HANDLE file) {
     return TRUE;
 }
 
-// Times are the host's, as FILETIME counts them: 100-nanosecond steps since 1601.
+// Times are the host's, as FILETIME counts them: 100-nanosecond steps since 1601. The host keeps no
+// time of creation here; the last change of the file's status stands for it.
 BOOL WINAPI GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION information) {
     enter("GetFileInformationByHandle");
     File* f = find_file(file);
