@@ -83,6 +83,13 @@ std::string as_given(std::string p) {
     return p;
 }
 
+// A host path in Windows' form: its separators as backslashes.
+std::string backslashed(std::string p) {
+    for (char& c : p)
+        if (c == '/') c = '\\';
+    return p;
+}
+
 // The full path of a host path, naming what the host names for the path as given, or "" when the
 // current directory is gone. Before a ".." or "." the host follows links and needs a directory, so
 // the host resolves each; from the first it cannot resolve (a missing directory, a file) on, the
@@ -116,9 +123,7 @@ std::string host_full_path(const std::string& path) {
         full += "/" + name;
     }
     if (full.empty() || host.back() == '/') full += '/';
-    for (char& c : full)
-        if (c == '/') c = '\\';
-    return full;
+    return backslashed(full);
 }
 
 // What GetFullPathNameA reports for a non-empty path, "" when it has none: a drive-relative path is
@@ -168,11 +173,8 @@ std::string final_path_of(const std::string& host) {
         if (holds && (!best_letter || root.size() > best_root.size())) best_letter = letter, best_root = root;
     }
     if (!best_letter) return std::string();
-    std::string rest = host.substr(best_root.size());
-    if (rest.empty()) rest = "/";
-    for (char& c : rest)
-        if (c == '/') c = '\\';
-    return std::string("\\\\?\\") + best_letter + ":" + rest;
+    const std::string rest = host.size() > best_root.size() ? host.substr(best_root.size()) : "/";
+    return std::string("\\\\?\\") + best_letter + ":" + backslashed(rest);
 }
 
 void set_module_file_name(const std::string& windows_path) { paths().module_file = windows_path; }
@@ -213,9 +215,8 @@ DWORD WINAPI GetModuleFileNameA(HMODULE, LPSTR name, DWORD size) {
     std::string path = paths().module_file;
     if (path.empty()) {
         std::error_code error;
-        path = std::filesystem::read_symlink("/proc/self/exe", error).string();
-        for (char& c : path)  // rooted without a drive, as every host path is reached
-            if (c == '/') c = '\\';
+        // Rooted without a drive, as every host path is reached.
+        path = backslashed(std::filesystem::read_symlink("/proc/self/exe", error).string());
     }
     if (!name || size == 0) return 0;
     const size_t n = std::min(path.size(), static_cast<size_t>(size) - 1);
