@@ -180,56 +180,31 @@ BOOL WINAPI CloseHandle(HANDLE object);
 #define FILE_TYPE_PIPE 0x0003
 DWORD WINAPI GetFileType(HANDLE file);
 
-/* ---- KERNEL: deleting files (AVI recording removes a file it could not complete) and moving them
-   (the palette utilities put a finished output in place) ---- */
+/* ---- KERNEL: deleting files (AVI recording removes a file it could not complete; the palette
+   utilities remove their temporary file, and an output they made but could not complete, by its
+   handle, so that a file made through a symbolic link goes rather than the link) ---- */
 BOOL WINAPI DeleteFileA(LPCSTR name);
-#define MOVEFILE_REPLACE_EXISTING 0x00000001
-BOOL WINAPI MoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags);
+#define DELETE 0x00010000u
+typedef BYTE BOOLEAN;
+typedef enum _FILE_INFO_BY_HANDLE_CLASS { FileDispositionInfo = 4 } FILE_INFO_BY_HANDLE_CLASS;
+typedef struct _FILE_DISPOSITION_INFO {
+    BOOLEAN DeleteFile;
+} FILE_DISPOSITION_INFO;
+BOOL WINAPI SetFileInformationByHandle(HANDLE file, FILE_INFO_BY_HANDLE_CLASS information_class, LPVOID information,
+                                       DWORD size);
 
-/* ---- KERNEL: what the palette utilities keep of an output they replace: the file a name finally
-   names (through symbolic links), its links, attributes and security ---- */
+/* ---- KERNEL: a file's length (the palette utilities take an output's space before writing into
+   it, and cut it at the image's end), its attributes, and temporary files ---- */
+BOOL WINAPI SetEndOfFile(HANDLE file);
 #define FILE_ATTRIBUTE_READONLY 0x00000001
 #define FILE_ATTRIBUTE_HIDDEN 0x00000002
 #define FILE_ATTRIBUTE_SYSTEM 0x00000004
-#define FILE_ATTRIBUTE_ARCHIVE 0x00000020
-#define FILE_ATTRIBUTE_NOT_CONTENT_INDEXED 0x00002000
-BOOL WINAPI SetFileAttributesA(LPCSTR name, DWORD attributes);
-BOOL WINAPI SetEndOfFile(HANDLE file);
-
-typedef struct _FILETIME {
-    DWORD dwLowDateTime;
-    DWORD dwHighDateTime;
-} FILETIME, *LPFILETIME;
-typedef struct _BY_HANDLE_FILE_INFORMATION {
-    DWORD dwFileAttributes;
-    FILETIME ftCreationTime;
-    FILETIME ftLastAccessTime;
-    FILETIME ftLastWriteTime;
-    DWORD dwVolumeSerialNumber;
-    DWORD nFileSizeHigh;
-    DWORD nFileSizeLow;
-    DWORD nNumberOfLinks;
-    DWORD nFileIndexHigh;
-    DWORD nFileIndexLow;
-} BY_HANDLE_FILE_INFORMATION, *LPBY_HANDLE_FILE_INFORMATION;
-BOOL WINAPI GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION information);
-
-#define FILE_NAME_NORMALIZED 0x0
-#define VOLUME_NAME_DOS 0x0
-DWORD WINAPI GetFinalPathNameByHandleA(HANDLE file, LPSTR path, DWORD size, DWORD flags);
-
-typedef DWORD SECURITY_INFORMATION;
-typedef void* PSECURITY_DESCRIPTOR;
-#define OWNER_SECURITY_INFORMATION 0x00000001
-#define GROUP_SECURITY_INFORMATION 0x00000002
-#define DACL_SECURITY_INFORMATION 0x00000004
-#define ERROR_INVALID_OWNER 1307L
-#define ERROR_INVALID_PRIMARY_GROUP 1308L
-#define ERROR_INVALID_SECURITY_DESCR 1338L
+DWORD WINAPI GetTempPathA(DWORD size, LPSTR path);
+UINT WINAPI GetTempFileNameA(LPCSTR path, LPCSTR prefix, UINT unique, LPSTR name);
+#define ERROR_BUFFER_OVERFLOW 111L
+#define ERROR_INVALID_NAME 123L
+#define ERROR_FILE_TOO_LARGE 223L
 #define ERROR_CANT_RESOLVE_FILENAME 1921L
-BOOL WINAPI GetFileSecurityA(LPCSTR name, SECURITY_INFORMATION information, PSECURITY_DESCRIPTOR descriptor,
-                             DWORD size, LPDWORD needed);
-BOOL WINAPI SetFileSecurityA(LPCSTR name, SECURITY_INFORMATION information, PSECURITY_DESCRIPTOR descriptor);
 
 /* ---- KERNEL: the system's text for an error code (the palette utilities say why a file failed) ---- */
 #define FORMAT_MESSAGE_IGNORE_INSERTS 0x00000200
@@ -743,7 +718,6 @@ BOOL WINAPI IsClipboardFormatAvailable(UINT format);
 #define ERROR_PATH_NOT_FOUND 3L
 #define ERROR_ACCESS_DENIED 5L
 #define ERROR_INVALID_HANDLE 6L
-#define ERROR_NOT_SAME_DEVICE 17L
 #define ERROR_GEN_FAILURE 31L
 #define ERROR_SHARING_VIOLATION 32L
 #define ERROR_LOCK_VIOLATION 33L

@@ -18,7 +18,6 @@ const ErrorText kErrorTexts[] = {
     {ERROR_PATH_NOT_FOUND, "The system cannot find the path specified."},
     {ERROR_ACCESS_DENIED, "Access is denied."},
     {ERROR_INVALID_HANDLE, "The handle is invalid."},
-    {ERROR_NOT_SAME_DEVICE, "The system cannot move the file to a different disk drive."},
     {ERROR_GEN_FAILURE, "A device attached to the system is not functioning."},
     {ERROR_SHARING_VIOLATION, "The process cannot access the file because it is being used by another process."},
     {ERROR_LOCK_VIOLATION,
@@ -28,9 +27,9 @@ const ErrorText kErrorTexts[] = {
     {ERROR_DISK_FULL, "There is not enough space on the disk."},
     {ERROR_NEGATIVE_SEEK, "An attempt was made to move the file pointer before the beginning of the file."},
     {ERROR_ALREADY_EXISTS, "Cannot create a file when that file already exists."},
-    {ERROR_INVALID_OWNER, "This security ID may not be assigned as the owner of this object."},
-    {ERROR_INVALID_PRIMARY_GROUP, "This security ID may not be assigned as the primary group of an object."},
-    {ERROR_INVALID_SECURITY_DESCR, "The security descriptor structure is invalid."},
+    {ERROR_BUFFER_OVERFLOW, "The file name is too long."},
+    {ERROR_INVALID_NAME, "The filename, directory name, or volume label syntax is incorrect."},
+    {ERROR_FILE_TOO_LARGE, "The file size exceeds the limit allowed and cannot be saved."},
     {ERROR_CANT_RESOLVE_FILENAME, "The name of the file cannot be resolved by the system."},
 };
 

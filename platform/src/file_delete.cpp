@@ -14,6 +14,7 @@ extern "C" {
 BOOL WINAPI DeleteFileA(LPCSTR name) {
     if (enter("DeleteFileA") || !name) return FALSE;
     const std::string host = host_path(name);  // Windows-form paths through their drive
+    if (host.empty()) return FALSE;
     if (held_open(host)) {
         SetLastError(kErrorSharingViolation);
         return FALSE;

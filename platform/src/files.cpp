@@ -16,14 +16,28 @@
 namespace standin {
 namespace {
 
+// Removes the file an open descriptor stands for, by the name the host now knows it by (wherever
+// links led or it has since been moved), and only while that name still names this very file.
+void delete_open_file(int fd) {
+    std::error_code error;
+    const std::string name = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), error).string();
+    struct stat open_file {}, named {};
+    if (error || ::fstat(fd, &open_file) != 0 || ::lstat(name.c_str(), &named) != 0) return;
+    if (named.st_dev == open_file.st_dev && named.st_ino == open_file.st_ino) ::unlink(name.c_str());
+}
+
 struct File : Object {
     static constexpr Kind kKind = Kind::File;
     File(int descriptor, DWORD access, const ShareMode& mode)
         : Object(kKind), fd(descriptor), access(access), shared(descriptor, mode) {}
-    ~File() override { ::close(fd); }
+    ~File() override {
+        if (delete_on_close) delete_open_file(fd);
+        ::close(fd);
+    }
     int fd;
     DWORD access;
     SharedOpen shared;
+    bool delete_on_close = false;  // set through SetFileInformationByHandle: the file goes at the close
 };
 
 File* find_file(HANDLE handle) {
@@ -53,6 +67,7 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATT
         return INVALID_HANDLE_VALUE;
     }
     const std::string host = host_path(name);  // a Windows-form path reaches the host through its drive
+    if (host.empty()) return INVALID_HANDLE_VALUE;
     name = host.c_str();
     const bool reads = (access & GENERIC_READ) != 0;
     const bool writes = (access & GENERIC_WRITE) != 0;
@@ -193,7 +208,9 @@ DWORD WINAPI GetFileSize(HANDLE file, LPDWORD size_high) {
     return static_cast<DWORD>(size);
 }
 
-// Cuts the file, or makes it longer, to end at the file pointer.
+// Cuts the file, or makes it longer, to end at the file pointer. A longer file has its space taken
+// on the disk at once, as Windows allocates it, so that a full disk, a quota or a size limit fails
+// here, leaving the file as it was, rather than at a later write.
 BOOL WINAPI SetEndOfFile(HANDLE file) {
     const bool failed = enter("SetEndOfFile");
     File* f = find_file(file);
@@ -203,66 +220,43 @@ BOOL WINAPI SetEndOfFile(HANDLE file) {
         return FALSE;
     }
     const off_t at = ::lseek(f->fd, 0, SEEK_CUR);
-    if (at < 0 || ::ftruncate(f->fd, at) != 0) {
+    struct stat st {};
+    if (at < 0 || ::fstat(f->fd, &st) != 0) {
+        SetLastError(error_from_errno(errno));
+        return FALSE;
+    }
+    if (at > st.st_size) {
+        const int error = ::posix_fallocate(f->fd, st.st_size, at - st.st_size);
+        if (error == 0) return TRUE;
+        // Whatever part of the space was taken goes again: the file keeps the length it had.
+        const int restored = ::ftruncate(f->fd, st.st_size);
+        SetLastError(error_from_errno(restored == 0 ? error : errno));
+        return FALSE;
+    }
+    if (::ftruncate(f->fd, at) != 0) {
         SetLastError(error_from_errno(errno));
         return FALSE;
     }
     return TRUE;
 }
 
-// Times are the host's, as FILETIME counts them: 100-nanosecond steps since 1601. The host keeps no
-// time of creation here; the last change of the file's status stands for it.
-BOOL WINAPI GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION information) {
-    enter("GetFileInformationByHandle");
+// Only the disposition is modelled: a file marked for deletion goes when its handle is closed, as
+// on Windows; the handle must have been opened with DELETE access.
+BOOL WINAPI SetFileInformationByHandle(HANDLE file, FILE_INFO_BY_HANDLE_CLASS information_class, LPVOID information,
+                                       DWORD size) {
+    const bool failed = enter("SetFileInformationByHandle");
     File* f = find_file(file);
-    struct stat st {};
     if (!f) return FALSE;
-    if (!information || ::fstat(f->fd, &st) != 0) {
-        SetLastError(information ? error_from_errno(errno) : DWORD{ERROR_INVALID_PARAMETER});
+    if (information_class != FileDispositionInfo || !information || size < sizeof(FILE_DISPOSITION_INFO)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    auto filetime = [](const struct timespec& t) {
-        const uint64_t steps = (static_cast<uint64_t>(t.tv_sec) + 11644473600ull) * 10000000ull +
-                               static_cast<uint64_t>(t.tv_nsec) / 100;
-        return FILETIME{static_cast<DWORD>(steps), static_cast<DWORD>(steps >> 32)};
-    };
-    const auto size = static_cast<uint64_t>(st.st_size);
-    const auto index = static_cast<uint64_t>(st.st_ino);
-    *information = BY_HANDLE_FILE_INFORMATION{file_attributes(f->fd, st),
-                                              filetime(st.st_ctim),
-                                              filetime(st.st_atim),
-                                              filetime(st.st_mtim),
-                                              static_cast<DWORD>(st.st_dev),
-                                              static_cast<DWORD>(size >> 32),
-                                              static_cast<DWORD>(size),
-                                              static_cast<DWORD>(st.st_nlink),
-                                              static_cast<DWORD>(index >> 32),
-                                              static_cast<DWORD>(index)};
+    if (failed || !(f->access & DELETE)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    f->delete_on_close = static_cast<const FILE_DISPOSITION_INFO*>(information)->DeleteFile != 0;
     return TRUE;
-}
-
-// The file an open handle stands for, whatever links led to it, as Windows gives it by default: its
-// full path through its drive, after "\\?\". The result is the length without the terminator when
-// it fits, else the size needed with it.
-DWORD WINAPI GetFinalPathNameByHandleA(HANDLE file, LPSTR path, DWORD size, DWORD flags) {
-    enter("GetFinalPathNameByHandleA");
-    File* f = find_file(file);
-    if (!f) return 0;
-    if (flags != (FILE_NAME_NORMALIZED | VOLUME_NAME_DOS)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    std::error_code error;
-    const std::string host =
-        std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(f->fd), error).string();
-    const std::string final_path = error ? std::string() : final_path_of(host);
-    if (final_path.empty()) {
-        SetLastError(ERROR_PATH_NOT_FOUND);
-        return 0;
-    }
-    if (!path || final_path.size() + 1 > size) return static_cast<DWORD>(final_path.size() + 1);
-    std::memcpy(path, final_path.c_str(), final_path.size() + 1);
-    return static_cast<DWORD>(final_path.size());
 }
 
 // A regular file is a disk file; a character device (as NUL or a console on Windows) and a pipe are

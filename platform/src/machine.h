@@ -54,12 +54,8 @@ Machine& machine();
 // call; *code then holds the failure code.
 bool enter(const char* name, long* code = nullptr);
 
-// A host file's Windows attributes, from its status and its stored attributes (by name or open file).
+// A host file's Windows attributes, from its status and its stored attributes.
 DWORD file_attributes(const std::string& host, const struct stat& st);
-DWORD file_attributes(int fd, const struct stat& st);
-// The Windows form of a host path through the drive that holds it ("\\?\Z:\tmp\x", as a final
-// path is given), or "" when no drive holds it.
-std::string final_path_of(const std::string& host);
 
 // Makes a module part of the machine: LoadLibraryA finds it under its name.
 bool register_builtin_module(const std::string& name, std::vector<Export> (*make)());

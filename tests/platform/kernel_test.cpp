@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -169,67 +170,99 @@ TEST_F(Kernel, PathsWithoutADriveNameTheHostsFile) {
     fs::remove_all(root);
 }
 
-// A file takes another's name in one step. An existing name is replaced only when asked, never a
-// directory, and neither file may be open: no open here lets its file be deleted.
-TEST_F(Kernel, FilesAreMovedAndReplacedAsWindowsDoes) {
+// After "\\?\" or "\\.\" a path is taken as it stands: a drive, a backslash and names, or a share
+// after "UNC\". Nothing in it is resolved, so no such path leaves its drive: a "." or ".." name, an
+// empty one, a '/' and any other start make it invalid, and no call reaches a file through it.
+TEST_F(Kernel, LiteralPathsStayOnTheirDrive) {
     namespace fs = std::filesystem;
-    const fs::path root = ::testing::TempDir() + "kt_kernel_move_" + std::to_string(::getpid());
-    fs::create_directories(root / "dir");
-    auto write = [](const fs::path& file, const char* text) { std::ofstream(file) << text; };
-    auto read = [](const fs::path& file) {
-        std::ifstream in(file);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
-    const std::string a = (root / "a").string(), b = (root / "b").string(), dir = (root / "dir").string();
-    const std::string c = (root / "c").string();
+    const fs::path root = ::testing::TempDir() + "kt_kernel_literal_" + std::to_string(::getpid());
+    fs::create_directories(root / "K" / "dir");
+    fs::create_directories(root / "K_sib");
+    standin::map_drive('K', (root / "K").string());
+    const char* const outside[] = {"v1", "v2", "K_sib/v3", "K/dir/kept"};
+    for (const char* file : outside) std::ofstream(root / file) << file;
+    const std::string k = (root / "K").string();
     struct Case {
-        const char* what;
-        std::string from, to;
-        DWORD flags;
-        BOOL result;
+        const char* path;
+        std::string host;  // empty: refused with the error
         DWORD error;
-        const char *left_a, *left_b;  // what a and b hold afterwards; null: no such file
     };
     const Case cases[] = {
-        {"to a new name", a, c, 0, TRUE, 0, nullptr, "b"},
-        {"onto a file, not asked to replace", a, b, 0, FALSE, ERROR_ALREADY_EXISTS, "a", "b"},
-        {"onto a file", a, b, MOVEFILE_REPLACE_EXISTING, TRUE, 0, nullptr, "a"},
-        {"onto a directory", a, dir, MOVEFILE_REPLACE_EXISTING, FALSE, ERROR_ACCESS_DENIED, "a", "b"},
-        {"from no file", (root / "none").string(), b, MOVEFILE_REPLACE_EXISTING, FALSE, ERROR_FILE_NOT_FOUND, "a", "b"},
+        {"\\\\?\\K:\\dir\\x", k + "/dir/x", 0},
+        {"\\\\.\\K:\\dir\\x", k + "/dir/x", 0},
+        {"\\\\?\\k:\\dir\\", k + "/dir", 0},
+        {"\\\\?\\K:\\", k, 0},
+        {"\\\\?\\K:\\dir\\x. ", k + "/dir/x. ", 0},
+        {"\\\\?\\UNC\\server\\share\\x", "//server/share/x", 0},
+        {"\\\\?\\K:\\..\\v1", "", ERROR_INVALID_NAME},
+        {"\\\\.\\K:\\..\\v1", "", ERROR_INVALID_NAME},
+        {"\\\\?\\K:/../v2", "", ERROR_INVALID_NAME},
+        {"\\\\?\\K:\\dir/../../v2", "", ERROR_INVALID_NAME},
+        {"\\\\?\\K:_sib\\v3", "", ERROR_INVALID_NAME},
+        {"\\\\?\\..\\v4", "", ERROR_INVALID_NAME},
+        {"\\\\?\\KTW60\\v5", "", ERROR_INVALID_NAME},
+        {"\\\\?\\K:\\dir\\.\\kept", "", ERROR_INVALID_NAME},
+        {"\\\\?\\K:\\dir\\\\kept", "", ERROR_INVALID_NAME},
+        {"\\\\?\\K:", "", ERROR_INVALID_NAME},
+        {"\\\\?\\UNC\\server", "", ERROR_INVALID_NAME},
+        {"\\\\?\\R:\\x", "", ERROR_PATH_NOT_FOUND},
     };
     for (const Case& t : cases) {
-        write(a, "a");
-        write(b, "b");
-        fs::remove(c);
         SetLastError(0);
-        EXPECT_EQ(MoveFileExA(t.from.c_str(), t.to.c_str(), t.flags), t.result) << t.what;
-        if (!t.result) {
-            EXPECT_EQ(GetLastError(), t.error) << t.what;
-        }
-        EXPECT_EQ(fs::exists(a) ? read(a) : "(none)", t.left_a ? t.left_a : "(none)") << t.what;
-        EXPECT_EQ(read(b), t.left_b) << t.what;
-        if (t.to == c) {
-            EXPECT_EQ(read(c), "a");
-        }
+        EXPECT_EQ(standin::host_path(t.path), t.host) << t.path;
+        if (!t.host.empty()) continue;
+        EXPECT_EQ(GetLastError(), t.error) << t.path;
+        EXPECT_FALSE(DeleteFileA(t.path)) << t.path;
+        EXPECT_EQ(GetLastError(), t.error) << t.path;
+        EXPECT_EQ(CreateFileA(t.path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr), INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), t.error) << t.path;
+        EXPECT_EQ(GetFileAttributesA(t.path), INVALID_FILE_ATTRIBUTES) << t.path;
+        EXPECT_FALSE(CreateDirectoryA(t.path, nullptr)) << t.path;
     }
-    EXPECT_TRUE(fs::is_directory(dir));
+    for (const char* file : outside) EXPECT_TRUE(fs::exists(root / file)) << file;
+    EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 4);  // K, K_sib, v1, v2
+    EXPECT_EQ(std::distance(fs::directory_iterator(root / "K"), fs::directory_iterator()), 1);
 
-    for (const std::string& open : {a, b}) {
-        write(a, "a");
-        write(b, "b");
-        HANDLE held = CreateFileA(open.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, 0, nullptr);
-        ASSERT_NE(held, INVALID_HANDLE_VALUE);
-        EXPECT_FALSE(MoveFileExA(a.c_str(), b.c_str(), MOVEFILE_REPLACE_EXISTING)) << open;
-        EXPECT_EQ(GetLastError(), open == a ? DWORD{ERROR_SHARING_VIOLATION} : DWORD{ERROR_ACCESS_DENIED}) << open;
-        CloseHandle(held);
-        EXPECT_EQ(read(a), "a");
-        EXPECT_EQ(read(b), "b");
-    }
-    // Windows paths, through their drive.
-    standin::map_drive('M', root.string());
-    EXPECT_TRUE(MoveFileExA("M:\\a", "M:\\..\\dir\\moved", 0));
-    EXPECT_EQ(read(root / "dir" / "moved"), "a");
+    // Their full path is made as Wine makes it, never above the prefix: it names no file outside the
+    // drive either.
+    char full[MAX_PATH] = {};
+    EXPECT_EQ(GetFullPathNameA("\\\\?\\K:\\..\\v1", MAX_PATH, full, nullptr), 6u);
+    EXPECT_STREQ(full, "\\\\?\\v1");
+    EXPECT_EQ(standin::host_path(full), "");
+    EXPECT_EQ(GetFullPathNameA("\\\\.\\K:\\dir\\.\\x", MAX_PATH, full, nullptr), 12u);
+    EXPECT_STREQ(full, "\\\\.\\K:\\dir\\x");
+    fs::remove_all(root);
+}
+
+// A host name holding a backslash cannot be written in Windows' form, where it would read as two
+// names: a call that would give such a path fails rather than name another file. The host's own
+// relative names still reach it.
+TEST_F(Kernel, HostNamesWithABackslashAreNeverGivenInWindowsForm) {
+    namespace fs = std::filesystem;
+    const fs::path root = ::testing::TempDir() + "kt_kernel_backslash_" + std::to_string(::getpid());
+    fs::create_directories(root / "a\\b");
+    fs::create_directories(root / "a" / "b");
+    std::ofstream(root / "a" / "b" / "f") << "another file";
+    const fs::path before = fs::current_path();
+    fs::current_path(root / "a\\b");
+    char full[MAX_PATH] = {};
+    EXPECT_EQ(GetFullPathNameA("sub", MAX_PATH, full, nullptr), 0u);
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_NAME});
+    HANDLE made = CreateFileA("f", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    EXPECT_NE(made, INVALID_HANDLE_VALUE);
+    CloseHandle(made);
+    fs::current_path(before);
+    EXPECT_TRUE(fs::exists(root / "a\\b" / "f"));
+    std::ifstream kept(root / "a" / "b" / "f");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "another file");
+
+    const char* saved = std::getenv("TMPDIR");
+    const std::string saved_value = saved ? saved : "";
+    ::setenv("TMPDIR", (root / "a\\b").c_str(), 1);
+    EXPECT_EQ(GetTempPathA(MAX_PATH, full), 0u);
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_NAME});
+    if (saved) ::setenv("TMPDIR", saved_value.c_str(), 1);
+    else ::unsetenv("TMPDIR");
     fs::remove_all(root);
 }
 

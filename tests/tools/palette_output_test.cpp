@@ -1,5 +1,5 @@
-// How Tintfold and Tintpair put a finished image in place of an existing output, at the moments a
-// program run cannot stop at: a write failing after the image's first bytes, a copy failing part way.
+// How Tintfold and Tintpair put a finished image into their output, at the moments a program run
+// cannot stop at: a write failing after the image's first bytes, a copy or a reservation failing.
 #include "palette_files.h"
 
 #include <KTWIN.H>
@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -27,13 +28,18 @@ protected:
         standin::reset();
         dir = fs::path(::testing::TempDir()) / ("kt_palette_output_" + std::to_string(::getpid()));
         fs::remove_all(dir);
-        fs::create_directories(dir);
+        fs::create_directories(dir / "tmp");
+        const char* tmpdir = std::getenv("TMPDIR");
+        if (tmpdir) saved_tmpdir = tmpdir;
+        ::setenv("TMPDIR", (dir / "tmp").c_str(), 1);
         input_name = (dir / "in.bmp").string();
         make_input(300, 300);  // more than one copying chunk of output
         output_name = (dir / "out.bmp").string();
     }
     void TearDown() override {
         standin::clear_failures();
+        if (saved_tmpdir.empty()) ::unsetenv("TMPDIR");
+        else ::setenv("TMPDIR", saved_tmpdir.c_str(), 1);
         fs::remove_all(dir);
     }
 
@@ -56,22 +62,22 @@ protected:
         kt_vbfin();
     }
 
-    void make_output(mode_t mode, bool second_name) {
-        std::ofstream(output_name) << kEarlier;
-        ::chmod(output_name.c_str(), mode);
-        if (second_name) fs::create_hard_link(output_name, dir / "second.bmp");
+    // An output with a second name, shorter than any image unless given more.
+    void make_output(const std::string& earlier = kEarlier) {
+        std::ofstream(output_name, std::ios::trunc) << earlier;
+        if (!fs::exists(dir / "second.bmp")) fs::create_hard_link(output_name, dir / "second.bmp");
     }
 
     // Tintfold's run, from its checks to its end; what it printed.
-    std::string fold(bool* written = nullptr) {
+    std::string fold(const std::string& output = std::string(), bool* written = nullptr) {
         Input input;
-        Output output;
+        Output out;
         EXPECT_TRUE(check_input(input_name, input));
-        EXPECT_TRUE(check_output(output_name, output));
+        EXPECT_TRUE(check_output(output.empty() ? output_name : output, out));
         const int handle = open_buffer(input_name, input);
         EXPECT_TRUE(show_input(input_name, input, 0));
         ::testing::internal::CaptureStdout();
-        const bool done = write_output(output, input, kt_getmaxx(), kt_getmaxy());
+        const bool done = write_output(out, input, kt_getmaxx(), kt_getmaxy());
         std::fflush(stdout);
         const std::string printed = ::testing::internal::GetCapturedStdout();
         close_buffer(handle);
@@ -83,78 +89,98 @@ protected:
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    static mode_t mode_of(const fs::path& path) {
-        struct stat st {};
-        ::stat(path.c_str(), &st);
-        return st.st_mode & 0777;
-    }
+    size_t temporaries() const { return static_cast<size_t>(std::distance(fs::directory_iterator(dir / "tmp"), {})); }
 
     fs::path dir;
-    std::string input_name, output_name;
+    std::string input_name, output_name, saved_tmpdir;
 };
 
-// The file the image is written into beside the output takes the output's permissions before any of
-// the image goes in, whether it will take the output's name or be copied into it. Its removal is
-// made to fail here, so that it stays to be looked at.
+// The image is written into a file of the user's own in the temporary folder, private before any of
+// it is there. Its removal is made to fail here, so that it stays to be looked at.
 TEST_F(PaletteOutput, TheImageIsPrivateBeforeAnyOfItIsWritten) {
-    for (bool second_name : {false, true}) {
-        SCOPED_TRACE(second_name ? "copied in" : "moved");
-        fs::remove_all(dir / "~tint0.tmp");
-        fs::remove_all(dir / "second.bmp");
-        make_output(0600, second_name);
-        standin::fail_call("WriteFile", 2);
-        standin::fail_call("DeleteFileA", 1);
-        bool written = true;
-        EXPECT_EQ(fold(&written), "Unable to write output file: " + output_name + "\n");
-        EXPECT_FALSE(written);
-        standin::clear_failures();
-        const fs::path temp = dir / "~tint0.tmp";
-        ASSERT_TRUE(fs::exists(temp));
-        EXPECT_GT(fs::file_size(temp), 0u);
-        EXPECT_EQ(mode_of(temp), 0600u);
-        EXPECT_EQ(contents(output_name), kEarlier);
-    }
+    make_output();
+    standin::fail_call("WriteFile", 2);
+    standin::fail_call("DeleteFileA", 1);
+    bool written = true;
+    EXPECT_EQ(fold(std::string(), &written), "Unable to write output file: " + output_name + "\n");
+    EXPECT_FALSE(written);
+    standin::clear_failures();
+    ASSERT_EQ(temporaries(), 1u);
+    const fs::path temp = fs::directory_iterator(dir / "tmp")->path();
+    EXPECT_GT(fs::file_size(temp), 0u);
+    struct stat st {};
+    ::stat(temp.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(contents(output_name), kEarlier);
 }
 
-// An output with a second name is written into. A failure before the first byte reaches it keeps it
-// as it was; a failure after that says that it is now incomplete. Either way the complete image
-// beside it goes.
+// The output's space is taken before any of it changes, and a space taken for nothing is given back:
+// a failure before the first byte of the image reaches the output leaves it as it was, to its
+// length; a failure after that says that it is now incomplete. The image in the temporary folder
+// goes either way, and the output's second name always shows what the output holds.
 TEST_F(PaletteOutput, ACopyIntoTheOutputThatFailsSaysWhatBecameOfIt) {
-    make_output(0644, true);
+    make_output();
     standin::clear_calls();
     bool written = false;
-    EXPECT_EQ(fold(&written), "");
+    EXPECT_EQ(fold(std::string(), &written), "");
     ASSERT_TRUE(written);
     const std::string image = contents(output_name);
-    EXPECT_EQ(contents(dir / "second.bmp"), image);
+    EXPECT_TRUE(contents(dir / "second.bmp") == image);
     const int writes = standin::call_count("WriteFile");
     const int chunks = static_cast<int>((image.size() + 65535) / 65536);
     ASSERT_GE(chunks, 2);
-    const std::string failed = "Unable to write output file: " + output_name + "\n" +
-                               "Access is denied.\n";
+    const std::string failed = "Unable to write output file: " + output_name + "\n";
+    const std::string denied = failed + "Access is denied.\n";
+    const std::string incomplete = denied + "The output file is now incomplete.\n";
+    const std::string longer(image.size() + 100, 'x');
     struct Case {
         const char* what;
-        int failing_write;  // counted from the run's first
-        std::string printed, left;  // left empty: part of the image
+        std::string earlier;
+        const char* call;
+        int nth;  // counted from the run's first
+        std::string printed;
+        bool kept;  // else part of the image is in the output
     };
     const Case cases[] = {
-        {"the first copied chunk", writes - chunks + 1, failed, kEarlier},
-        {"the last copied chunk", writes, failed + "The output file is now incomplete.\n", ""},
+        {"the space cannot be taken", kEarlier, "SetEndOfFile", 1, denied, true},
+        {"the first copied chunk", kEarlier, "WriteFile", writes - chunks + 1, denied, true},
+        {"the last copied chunk", kEarlier, "WriteFile", writes, incomplete, false},
+        {"a longer output cannot be cut", longer, "SetEndOfFile", 1, incomplete, false},
+        {"a longer output is cut", longer, "", 0, "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::ofstream(output_name, std::ios::trunc) << kEarlier;
-        standin::fail_call("WriteFile", c.failing_write);
+        make_output(c.earlier);
+        if (*c.call) standin::fail_call(c.call, c.nth);
         EXPECT_EQ(fold(), c.printed);
         standin::clear_failures();
         const std::string left = contents(output_name);
-        if (c.left.empty()) {
-            EXPECT_NE(left, image);
-        } else {
-            EXPECT_EQ(left, c.left);
-        }
-        EXPECT_EQ(contents(dir / "second.bmp"), left);
-        EXPECT_FALSE(fs::exists(dir / "~tint0.tmp"));
+        EXPECT_EQ(left == c.earlier, c.kept);
+        EXPECT_EQ(left == image, c.printed.empty());
+        EXPECT_TRUE(contents(dir / "second.bmp") == left);
+        EXPECT_EQ(temporaries(), 0u);
+    }
+}
+
+// An output the run made is removed again when its image cannot be completed, by the file a link
+// led to, and the link stays; nothing is said of an incomplete output the user never had.
+TEST_F(PaletteOutput, AnOutputMadeByAFailedRunIsRemoved) {
+    fs::create_directories(dir / "sub");
+    fs::create_symlink("sub/new.bmp", dir / "link.bmp");
+    standin::clear_calls();
+    EXPECT_EQ(fold((dir / "plain.bmp").string()), "");
+    const int writes = standin::call_count("WriteFile");
+    for (const std::string name : {"plain.bmp", "link.bmp"}) {
+        SCOPED_TRACE(name);
+        const std::string output = (dir / name).string();
+        fs::remove(dir / "plain.bmp");
+        standin::fail_call("WriteFile", writes);
+        EXPECT_EQ(fold(output), "Unable to write output file: " + output + "\nAccess is denied.\n");
+        standin::clear_failures();
+        EXPECT_FALSE(fs::exists(dir / "plain.bmp"));
+        EXPECT_FALSE(fs::exists(dir / "sub" / "new.bmp"));
+        EXPECT_TRUE(fs::is_symlink(dir / "link.bmp"));
+        EXPECT_EQ(temporaries(), 0u);
     }
 }
 

@@ -28,6 +28,30 @@ def small_files_only():
 
 NOBODY = 65534
 
+# Run as another user: until a stop file appears, opens for reading every file that appears in the
+# directories named, printing each name seen and each one it could open.
+WATCHER = """
+import os, sys
+stop, folders = sys.argv[1], sys.argv[2:]
+seen = set()
+while not os.path.exists(stop):
+    for folder in folders:
+        try:
+            names = os.listdir(folder)
+        except OSError:
+            continue
+        for name in names:
+            path = os.path.join(folder, name)
+            try:
+                with open(path, "rb"):
+                    print("opened " + path, flush=True)
+            except OSError:
+                pass
+            if path not in seen:
+                seen.add(path)
+                print("seen " + path, flush=True)
+"""
+
 
 def as_nobody():
     """In the child: run as a user without privileges, for whom a directory's permissions hold (they
@@ -52,6 +76,17 @@ class PaletteTools(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.TemporaryDirectory()
         self.addCleanup(self.dir.cleanup)
+        # The programs' temporary folder, open to every user as /tmp is: each run must leave it empty.
+        self.tmp = tempfile.mkdtemp()
+        os.chmod(self.tmp, 0o1777)
+        self.addCleanup(os.rmdir, self.tmp)
+        self.addCleanup(self.assert_no_temporary_left)
+        saved = os.environ.get("TMPDIR")
+        self.addCleanup(lambda: os.environ.pop("TMPDIR") if saved is None else os.environ.update(TMPDIR=saved))
+        os.environ["TMPDIR"] = self.tmp
+
+    def assert_no_temporary_left(self):
+        self.assertEqual(os.listdir(self.tmp), [])
 
     def path(self, name):
         return os.path.join(self.dir.name, name)
@@ -236,11 +271,14 @@ class PaletteTools(unittest.TestCase):
     def test_an_output_that_cannot_be_written_is_an_error_and_is_left_as_it_was(self):
         source = many_colours(40, 30)
         match = self.save(many_colours(4, 4), "match.bmp")
-        # A link to a device that takes no bytes: it can be opened, but every write fails.
-        if not os.path.exists("/dev/full"):
-            self.skipTest("no /dev/full")
-        full = self.path("full.bmp")
+        # Links to devices of the machine, which are written directly: one that takes no bytes, where
+        # every write fails, and one that takes them all. The programs run as a user who cannot harm
+        # the devices, whatever they do.
+        if not os.path.exists("/dev/full") or not os.path.exists("/dev/null"):
+            self.skipTest("no /dev/full or /dev/null")
+        full, null = self.path("full.bmp"), self.path("null.bmp")
         os.symlink("/dev/full", full)
+        os.symlink("/dev/null", null)
         limited, new = self.path("limited.bmp"), self.path("new.bmp")
         for name in ("in.bmp", "in.pcx"):
             path = self.save(source, name)
@@ -249,9 +287,12 @@ class PaletteTools(unittest.TestCase):
             in_place = self.path("in-place" + name[-4:])
             for program, extra in ((TINTFOLD, ()), (TINTPAIR, (match,))):
                 with self.subTest(program=program, input=name):
-                    code, out = run(program, path, *extra, full)
-                    self.assertEqual((code, out), (1, "Unable to write output file: " + full + "\n"))
-                    self.assertTrue(os.path.islink(full))
+                    self.assertEqual(self.run_as_user(program, path, *extra, full),
+                                     (1, "Unable to write output file: " + full + "\n"))
+                    self.assertEqual(self.run_as_user(program, path, *extra, null), (0, ""))
+                    for link, device in ((full, "/dev/full"), (null, "/dev/null")):
+                        self.assertEqual(os.readlink(link), device)
+                        self.assertTrue(stat.S_ISCHR(os.stat(device).st_mode), device)
                     # Written where files may not grow past 100 bytes: an existing output keeps its
                     # bytes, the input itself included, and a new one is not made.
                     with open(limited, "wb") as f:
@@ -269,8 +310,8 @@ class PaletteTools(unittest.TestCase):
                                 self.assertEqual(f.read(), before, output)
                     # Nothing written beside them is left behind.
                     self.assertEqual(sorted(os.listdir(self.dir.name)),
-                                     sorted(["match.bmp", "full.bmp", "limited.bmp", "in.bmp", "in-place.bmp"] +
-                                            (["in.pcx", "in-place.pcx"] if name == "in.pcx" else [])))
+                                     sorted(["match.bmp", "full.bmp", "null.bmp", "limited.bmp", "in.bmp",
+                                             "in-place.bmp"] + (["in.pcx", "in-place.pcx"] if name == "in.pcx" else [])))
 
     def run_as_user(self, *args, limited=False):
         """Runs a program as a user bound by directory permissions: this one, or nobody when the tests
@@ -290,7 +331,7 @@ class PaletteTools(unittest.TestCase):
                 as_nobody()
         return run(*args, preexec_fn=child)
 
-    def test_an_output_in_a_directory_that_cannot_be_written_is_written_in_place(self):
+    def test_an_output_in_a_directory_that_cannot_be_written_is_written_into(self):
         source = many_colours(40, 30)
         match = self.save(many_colours(4, 4), "match.bmp")
         for name in ("in.bmp", "in.pcx"):
@@ -307,25 +348,27 @@ class PaletteTools(unittest.TestCase):
                         f.write(b"earlier contents")
                     os.chmod(output, 0o666)
                     os.chmod(locked, 0o555)
-                    # No file can be made beside it, so the output is written where it is.
+                    # Nothing can be made beside it, and nothing needs to be.
                     self.assertEqual(self.run_as_user(program, path, *extra, output), (0, ""))
                     with Image.open(output) as result:
                         self.assertEqual(result.format, "BMP" if name == "in.bmp" else "PCX")
                         self.assertEqual(result.size[1], 30)
                     self.assertEqual(os.listdir(locked), ["out" + name[-4:]])
-                    # A write that fails there is still reported as one, and says that the old output
-                    # is gone.
+                    # A write that fails there keeps the output whole.
+                    with open(output, "rb") as f:
+                        image = f.read()
                     self.assertEqual(self.run_as_user(program, path, *extra, output, limited=True),
-                                     (1, "Unable to write output file: " + output + "\n"
-                                         "The output file is now incomplete.\n"))
+                                     (1, "Unable to write output file: " + output + "\n"))
+                    with open(output, "rb") as f:
+                        self.assertEqual(f.read(), image)
                     # A new output cannot be made there at all.
                     self.assertEqual(self.run_as_user(program, path, *extra, new),
                                      (1, "Unable to create output file: " + new + "\n"))
                     self.assertEqual(os.listdir(locked), ["out" + name[-4:]])
 
-    def test_an_output_whose_name_cannot_be_taken_over_is_written_in_place(self):
+    def test_another_users_output_in_a_shared_directory_is_written_into(self):
         # In a directory anyone may write to but only a file's owner may replace (as /tmp), another
-        # user's output that this user may write: the image is made beside it but cannot take its name.
+        # user's output that this user may write: it stays that user's file.
         if os.geteuid() != 0:
             self.skipTest("needs a file of another user: the tests run without root")
         source = self.save(many_colours(40, 30), "in.bmp")
@@ -343,26 +386,6 @@ class PaletteTools(unittest.TestCase):
                     self.assertEqual(result.size, (40, 30))
                 self.assertEqual(os.stat(output).st_uid, 0)
                 self.assertEqual(os.listdir(shared), ["out.bmp"])
-
-    def test_a_directory_named_like_the_temporary_file_is_passed_over(self):
-        source = self.save(many_colours(40, 30), "in.pcx")
-        match = self.save(many_colours(4, 4), "match.bmp")
-        os.mkdir(self.path("~tint0.tmp"))
-        output = self.path("out.pcx")
-        for program, extra in ((TINTFOLD, ()), (TINTPAIR, (match,))):
-            with self.subTest(program=program):
-                # The image goes to the next free name: a failed write leaves the old output whole.
-                with open(output, "wb") as f:
-                    f.write(b"earlier contents")
-                code, out = run(program, source, *extra, output, preexec_fn=small_files_only)
-                self.assertEqual((code, out), (1, "Unable to write output file: " + output + "\n"))
-                with open(output, "rb") as f:
-                    self.assertEqual(f.read(), b"earlier contents")
-                self.assertEqual(run(program, source, *extra, output), (0, ""))
-                with Image.open(output) as result:
-                    self.assertEqual(result.format, "PCX")
-                self.assertEqual(os.listdir(self.path("~tint0.tmp")), [])
-                self.assertEqual(sorted(os.listdir(self.dir.name)), ["in.pcx", "match.bmp", "out.pcx", "~tint0.tmp"])
 
     def mount(self, *args):
         """Mounts onto the last argument for the rest of the test, or skips the test where that is
@@ -406,10 +429,10 @@ class PaletteTools(unittest.TestCase):
         top = self.small_file_system(inodes=8)
         output = os.path.join(top, "out.bmp")
         unwritable = "Unable to write output file: " + output + "\n"
-        # No inode left: nothing can be made beside the output. With inodes but no space: the image
-        # is made beside it, and its writing fails.
+        # No inode left, or no space: either way the output's space cannot be taken, and nothing
+        # of it is changed.
         for no_inode, message in ((True, unwritable + "There is not enough space on the disk.\n"),
-                                  (False, unwritable)):
+                                  (False, unwritable + "There is not enough space on the disk.\n")):
             for name in os.listdir(top):
                 os.remove(os.path.join(top, name))
             with open(output, "wb") as f:
@@ -425,42 +448,26 @@ class PaletteTools(unittest.TestCase):
                             self.assertEqual(f.read(), bytes(range(56)))
                         self.assertEqual(sorted(os.listdir(top)), listing)
 
-    def test_an_output_the_image_cannot_move_onto_is_kept_and_the_reason_given(self):
-        # A file mounted over the output: the finished image cannot take the output's name, for a
-        # reason other than the user's permissions, so the output may not be written in place.
-        source = self.save(many_colours(40, 30), "in.bmp")
-        output, cover = self.path("out.bmp"), self.path("cover")
-        for path in (output, cover):
-            with open(path, "wb") as f:
-                f.write(b"earlier contents")
-        self.mount("--bind", cover, output)
-        for program, extra in ((TINTFOLD, ()), (TINTPAIR, (source,))):
-            with self.subTest(program=program):
-                self.assertEqual(run(program, source, *extra, output),
-                                 (1, "Unable to write output file: " + output + "\n"
-                                     "The process cannot access the file because another process has locked a "
-                                     "portion of the file.\n"))
-                with open(output, "rb") as f:
-                    self.assertEqual(f.read(), b"earlier contents")
-                self.assertEqual(sorted(os.listdir(self.dir.name)), ["cover", "in.bmp", "out.bmp"])
-
     def test_an_existing_output_is_replaced_whole(self):
         source = many_colours(64, 16)
         match = self.save(many_colours(4, 4), "match.bmp")
+        fresh = os.path.join(self.tmp, "fresh")
         for name in ("in.bmp", "in.pcx"):
             path = self.save(source, name)
             output = self.path("out" + name[-4:])
             for program, extra in ((TINTFOLD, ()), (TINTPAIR, (match,))):
                 with self.subTest(program=program, input=name):
-                    # Longer than any result: nothing of it may remain after the new image.
-                    with open(output, "wb") as f:
-                        f.write(b"x" * 100000)
-                    code, out = run(program, path, *extra, output)
-                    self.assertEqual((code, out), (0, ""))
-                    with Image.open(output) as result:
-                        result.load()
-                        self.assertEqual(result.size[1], 16)
-                    self.assertLess(os.path.getsize(output), 100000)
+                    self.assertEqual(run(program, path, *extra, fresh + name[-4:]), (0, ""))
+                    with open(fresh + name[-4:], "rb") as f:
+                        image = f.read()
+                    os.remove(fresh + name[-4:])
+                    # Longer than any result, and shorter: the output holds the image and nothing else.
+                    for earlier in (b"x" * 100000, b"x" * 10):
+                        with open(output, "wb") as f:
+                            f.write(earlier)
+                        self.assertEqual(run(program, path, *extra, output), (0, ""))
+                        with open(output, "rb") as f:
+                            self.assertTrue(f.read() == image, len(earlier))
                     self.assertEqual(sorted(os.listdir(self.dir.name)), sorted(["match.bmp", "in.bmp", "out.bmp"] +
                                      (["in.pcx", "out.pcx"] if name == "in.pcx" else [])))
 
@@ -496,6 +503,21 @@ class PaletteTools(unittest.TestCase):
             output(d, "a.bmp", 0o644)
             os.link(os.path.join(d, "a.bmp"), os.path.join(d, "b.bmp"))
 
+        def access_list(d):
+            """A file another user may write and the group may not touch, by its ACL alone."""
+            output(d, "out.bmp", 0o660)
+            done = subprocess.run(["setfacl", "-m", "user:%d:rw-,group::---" % other, os.path.join(d, "out.bmp")],
+                                  capture_output=True, text=True)
+            if done.returncode != 0:
+                self.skipTest("no POSIX ACLs here: " + done.stderr)
+
+        def noted(d):
+            output(d, "out.bmp", 0o644)
+            try:
+                os.setxattr(os.path.join(d, "out.bmp"), "user.note", b"kept with the file")
+            except OSError as error:
+                self.skipTest("no extended attributes here: %s" % error)
+
         # Each case: what it is, whether it needs root, whether root runs the program, how it is made,
         # the output named, and the names that show the output (the first the named one).
         cases = [
@@ -510,6 +532,8 @@ class PaletteTools(unittest.TestCase):
              lambda d: (os.mkdir(os.path.join(d, "sub")), self.user_owns(d, os.path.join(d, "sub")),
                         links(d, ("dangling.bmp", "sub/new.bmp"))), ["dangling.bmp", "sub/new.bmp"]),
             ("a second hard link", False, False, hard_link, ["a.bmp", "b.bmp"]),
+            ("an access control list", False, False, access_list, ["out.bmp"]),
+            ("an extended attribute", False, False, noted, ["out.bmp"]),
             ("another user's file the user may write", True, False,
              lambda d: output(d, "out.bmp", 0o666, owner=other), ["out.bmp"]),
             ("another user's file, written by root", True, True,
@@ -518,11 +542,13 @@ class PaletteTools(unittest.TestCase):
 
         def state(path):
             """What the user sees of a name, but for its bytes: where a link leads, and the permission
-            bits and owners of the file it names (absent for a link to nothing, and for no file)."""
+            bits, owners, access control list and extended attributes of the file it names (absent
+            for a link to nothing, and for no file)."""
             seen = {"link": os.readlink(path)} if os.path.islink(path) else {}
             if os.path.exists(path):
                 st = os.stat(path)
-                seen.update(mode=oct(stat.S_IMODE(st.st_mode)), uid=st.st_uid, gid=st.st_gid)
+                seen.update(mode=oct(stat.S_IMODE(st.st_mode)), uid=st.st_uid, gid=st.st_gid,
+                            attributes={name: os.getxattr(path, name) for name in os.listxattr(path)})
             return seen if os.path.lexists(path) else None
 
         def contents(path):
@@ -623,6 +649,152 @@ class PaletteTools(unittest.TestCase):
         for name in ("proj/out.bmp", "report", "notes.bmp"):
             with open(self.path(name), "rb") as f:
                 self.assertEqual(f.read(), b"another file", name)
+
+    def test_a_private_output_is_never_open_to_another_user(self):
+        # Another user opens every file that appears in the output's directory and in the temporary
+        # folder, the moment it appears, while the programs write a private output.
+        if os.geteuid() != 0:
+            self.skipTest("needs a second user: the tests run without root")
+        other = 4242
+        source = self.save(many_colours(1200, 800), "in.bmp")
+        match = self.save(many_colours(4, 4), "match.bmp")
+        d = self.path("private")
+        os.mkdir(d)
+        os.chmod(d, 0o755)
+        self.user_owns(d)
+        output = os.path.join(d, "out.bmp")
+        stop = self.path("stop")
+        os.chmod(self.dir.name, 0o755)
+        watcher = subprocess.Popen(
+            ["/usr/bin/python3", "-c", WATCHER, stop, d, self.tmp], stdout=subprocess.PIPE, text=True,
+            preexec_fn=lambda: (os.setgroups([]), os.setgid(other), os.setuid(other)))
+        try:
+            for program, extra in ((TINTFOLD, ()), (TINTPAIR, (match,))) * 3:
+                with open(output, "wb") as f:
+                    f.write(b"earlier contents")
+                os.chmod(output, 0o600)
+                self.user_owns(output)
+                self.assertEqual(self.run_as_user(program, source, *extra, output), (0, ""))
+                self.assertEqual(stat.S_IMODE(os.stat(output).st_mode), 0o600)
+        finally:
+            open(stop, "w").close()
+            seen, _ = watcher.communicate(timeout=60)
+        opened = [line for line in seen.splitlines() if line.startswith("opened ")]
+        self.assertEqual(opened, [])
+        # The watcher did see the files it could not open, so it was looking.
+        self.assertIn("seen " + output, seen.splitlines())
+
+    def test_a_disk_with_room_for_one_image(self):
+        # An output with a second name on a disk with room for one image but not two: the image made
+        # elsewhere goes into it whole. Made on that same disk, it leaves no room for the output's
+        # space, which is found before any of the output changes.
+        source = self.save(many_colours(400, 300), "in.bmp")
+        match = self.save(many_colours(4, 4), "match.bmp")
+        top = self.path("small")
+        os.mkdir(top)
+        self.mount("-t", "tmpfs", "-o", "size=256k", "tmpfs", top)
+        output, second = os.path.join(top, "out.bmp"), os.path.join(top, "second.bmp")
+        near = os.path.join(top, "tmp")
+        os.mkdir(near)
+        os.chmod(near, 0o1777)
+        image_size = 1078 + 400 * 300
+        for program, extra in ((TINTFOLD, ()), (TINTPAIR, (match,))):
+            for tmpdir, kept in ((self.tmp, False), (near, True)):
+                with self.subTest(program=program, kept=kept):
+                    for name in os.listdir(top):
+                        if name != "tmp":
+                            os.remove(os.path.join(top, name))
+                    with open(output, "wb") as f:
+                        f.write(b"earlier contents")
+                    os.link(output, second)
+                    free = os.statvfs(top).f_bavail * os.statvfs(top).f_frsize
+                    with open(os.path.join(top, "filler"), "wb") as f:
+                        f.write(b"\0" * (free - image_size * 3 // 2))
+                    done = subprocess.run([program, source, *extra, output], capture_output=True, text=True,
+                                          timeout=120, env=dict(os.environ, TMPDIR=tmpdir))
+                    with open(second, "rb") as f:
+                        left = f.read()
+                    if kept:
+                        self.assertEqual((done.returncode, done.stdout),
+                                         (1, "Unable to write output file: " + output + "\n"
+                                             "There is not enough space on the disk.\n"))
+                        self.assertEqual(left, b"earlier contents")
+                        self.assertEqual(os.listdir(near), [])
+                    else:
+                        self.assertEqual((done.returncode, done.stdout), (0, ""))
+                        self.assertEqual(len(left), image_size)
+                    self.assertEqual(os.stat(output).st_ino, os.stat(second).st_ino)
+
+    def test_names_holding_a_backslash_are_the_hosts(self):
+        # A directory whose name holds a backslash, beside the directories that name would read as:
+        # the programs write into the one they are in, or the one a link leads to, and nothing else.
+        source = self.save(many_colours(40, 30), "in.bmp")
+        for directory in ("p\\q", "p/q", "x\\y", "x/y"):
+            os.makedirs(self.path(directory))
+        for name in ("p\\q/out.bmp", "p/q/out.bmp", "x\\y/out.bmp", "x/y/out.bmp"):
+            with open(self.path(name), "wb") as f:
+                f.write(b"earlier contents")
+        os.symlink("x\\y/out.bmp", self.path("link.bmp"))
+        for cwd, output, written in (("p\\q", "out.bmp", "p\\q/out.bmp"), (".", "link.bmp", "x\\y/out.bmp")):
+            with self.subTest(output=output):
+                done = subprocess.run([TINTFOLD, source, output], capture_output=True, text=True, timeout=120,
+                                      cwd=self.path(cwd))
+                self.assertEqual((done.returncode, done.stdout), (0, ""))
+                with Image.open(self.path(written)) as result:
+                    self.assertEqual(result.size, (40, 30))
+        for name in ("p/q/out.bmp", "x/y/out.bmp"):
+            with open(self.path(name), "rb") as f:
+                self.assertEqual(f.read(), b"earlier contents", name)
+        # A temporary folder whose name holds one is refused, and the output kept.
+        odd = os.path.join(self.tmp, "t\\u")
+        os.mkdir(odd)
+        self.addCleanup(os.rmdir, odd)
+        output = self.path("p/q/out.bmp")
+        done = subprocess.run([TINTFOLD, source, output], capture_output=True, text=True, timeout=120,
+                              env=dict(os.environ, TMPDIR=odd))
+        self.assertEqual((done.returncode, done.stdout),
+                         (1, "Unable to write output file: " + output + "\n"
+                             "The filename, directory name, or volume label syntax is incorrect.\n"))
+        with open(output, "rb") as f:
+            self.assertEqual(f.read(), b"earlier contents")
+        self.assertEqual(os.listdir(odd), [])
+
+    def test_a_link_to_a_file_deeper_than_a_full_path_can_name(self):
+        # The link's target lies more than 4096 bytes below the root, reached through two links
+        # of relative targets: the file it leads to takes the image, and the links stay.
+        source = self.save(many_colours(40, 30), "in.bmp")
+        first, second = os.path.join(*["a" * 200] * 11), os.path.join(*["b" * 200] * 11)
+        top = os.open(self.dir.name, os.O_RDONLY)
+        try:
+            for deep in (first, os.path.join(first, second)):
+                at = top
+                for name in deep.split(os.sep):
+                    try:
+                        os.mkdir(name, dir_fd=at)
+                    except FileExistsError:
+                        pass
+                    below = os.open(name, os.O_RDONLY, dir_fd=at)
+                    if at != top:
+                        os.close(at)
+                    at = below
+                if deep == first:
+                    os.symlink(os.path.join(second, "t.bmp"), "l2.bmp", dir_fd=at)
+                else:
+                    target = os.open("t.bmp", os.O_WRONLY | os.O_CREAT, 0o644, dir_fd=at)
+                    os.write(target, b"earlier contents")
+                    os.close(target)
+                os.close(at)
+        finally:
+            os.close(top)
+        os.symlink(os.path.join(first, "l2.bmp"), self.path("link.bmp"))
+        self.assertGreater(len(os.path.join(self.dir.name, first, second, "t.bmp")), 4096)
+        done = subprocess.run([TINTFOLD, source, "link.bmp"], capture_output=True, text=True, timeout=120,
+                              cwd=self.dir.name)
+        self.assertEqual((done.returncode, done.stdout), (0, ""))
+        with open(self.path("link.bmp"), "rb") as f:
+            self.assertEqual(f.read(2), b"BM")
+        self.assertEqual(os.readlink(self.path("link.bmp")), os.path.join(first, "l2.bmp"))
+
 
 
 if __name__ == "__main__":

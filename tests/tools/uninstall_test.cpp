@@ -215,4 +215,41 @@ TEST_F(Uninstall, ADirectoryNamedLikeTheLogIsAMissingLog) {
     EXPECT_TRUE(fs::exists(own / "KTW.exe"));
 }
 
+// A log that is there but cannot be read, or a program file whose name could not be had whole (so
+// that its directory is unknown), is a missing log: the key still goes first, nothing listed is
+// deleted, the log stays, and the user is told that the log was not found.
+TEST_F(Uninstall, ALogThatCannotBeReadIsAMissingLog) {
+    const std::string cut_name = win(own) + "\\" + std::string(300, 'x') + "\\UnInstall.exe";
+    const struct {
+        const char* what;
+        const char* failing;  // a call that fails from the start on
+        std::string module;   // the program's file name, when not the usual one
+    } cases[] = {
+        {"the log cannot be opened", "CreateFileA", ""},
+        {"the log cannot be read", "ReadFile", ""},
+        {"the program's name is cut", "", cut_name},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        standin::reset_user();
+        standin::registry_set_string(kKey, "RootDir", win(own));
+        write_log(win(own / "KTW.exe") + "\r\n");
+        write_bytes(own / "KTW.exe", "x");
+        if (!c.module.empty()) standin::set_module_file_name(c.module);
+        standin::answer_message_box(IDYES);
+        standin::answer_message_box(IDOK);
+        if (*c.failing) standin::fail_always(c.failing);
+        EXPECT_EQ(run(), 0);
+        standin::clear_failures();
+        standin::set_module_file_name(win(own / "UnInstall.exe"));
+        const auto boxes = standin::message_boxes_shown();
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[1].text, "Could not find UnInstall.log file.\nKestrelia/Light was not removed.");
+        EXPECT_EQ(boxes[1].caption, "UnInstall failed");
+        EXPECT_TRUE(fs::exists(own / "UnInstall.log"));
+        EXPECT_TRUE(fs::exists(own / "KTW.exe"));
+        EXPECT_FALSE(standin::registry_key_exists(kKey));
+    }
+}
+
 }  // namespace

@@ -2,8 +2,8 @@
 # Runs Tintfold and Tintpair built here and built for Windows (under Wine) on the same 256-colour
 # BMP and PCX files, made by PIL, and compares what they print and the files they write, byte for
 # byte (a line break printed on Windows is CR LF, which is taken as LF), and whether an output was
-# replaced by a new file or written in place, kept after a failure, or kept as the file the user had
-# (its links, names, attributes and permissions).
+# kept after a failure, or kept as the file the user had (its links, names, attributes and
+# permissions).
 # usage: run_palette_tools.sh <Tintfold> <Tintpair> <Windows build's bin directory> <work directory> <Wine prefix>
 set -euo pipefail
 here=$(dirname "$0")
@@ -29,7 +29,7 @@ for side in ("stand-in", "windows"):
 PY
 
 # The runs, each as: program arguments...; their output goes to <side>/<n>.out.
-# The last run replaces an output that exists, with the system's own move.
+# The last run writes over an output that exists.
 runs=("Tintfold in.bmp folded" "Tintfold in.pcx folded" "Tintpair in.bmp match.bmp paired"
       "Tintpair in.pcx match.bmp paired" "Tintfold" "Tintfold missing.bmp out" "Tintpair folded.bmp match.bmp folded.bmp")
 stand_in_tool() {
@@ -52,29 +52,20 @@ run_side() {
     "$tool" "$@" > "$i.out" || echo "exit $?" >> "$i.out"
     sed -i 's/\r$//' "$i.out"
   done
-  # With a directory holding the temporary file's first name, the image goes to the next name and
-  # then replaces the output (a new file takes its name) rather than being written in place.
-  mkdir '~tint0.tmp'
-  before=$(stat -c %i folded.pcx)
-  "$tool" Tintfold in.pcx folded.pcx > passed-over.out || echo "exit $?" >> passed-over.out
-  sed -i 's/\r$//' passed-over.out
-  if [ "$(stat -c %i folded.pcx)" = "$before" ]; then echo "written in place" >> passed-over.out
-  else echo "replaced by a new file" >> passed-over.out; fi
-  rmdir '~tint0.tmp' || echo "the directory was changed" >> passed-over.out
-  ls -a | grep '^~tint' >> passed-over.out || true
   run_identity "$tool"
   if [ "$can_mount" = yes ]; then run_kept "$tool"; fi
   cd - >/dev/null
 }
 
 # An output that is a symbolic link (to a file, through a second link, or to a file yet to be made),
-# one with a second name, a hidden one, a private one and one anyone may write: each stays the file
-# the user had, in what Wine models of it: links, names, the hidden attribute (kept where Wine keeps
-# it), and what others may do with it (Wine maps a file's security onto its permission bits only in
-# part: the owner's and the group's come back as the owner's, with execution).
+# one with a second name, a hidden one, a private one, one anyone may write, one with an extended
+# attribute of the host's and one longer than the image: each stays the file the user had, in what
+# Wine models of it: links, names, the hidden attribute (kept where Wine keeps it), other extended
+# attributes, and what others may do with it, and holds the image and nothing more.
 run_identity() {
-  local tool=$1 name hidden=yes
-  for name in t.bmp t2.bmp a.bmp hidden.bmp private.bmp shared.bmp; do printf 'earlier contents' > "$name"; done
+  local tool=$1 name hidden=yes noted=yes
+  for name in t.bmp t2.bmp a.bmp hidden.bmp private.bmp shared.bmp noted.bmp; do printf 'earlier contents' > "$name"; done
+  head -c 100000 /dev/zero > long.bmp
   ln -s t.bmp link.bmp
   ln -s t2.bmp l2.bmp
   ln -s l2.bmp l1.bmp
@@ -82,21 +73,22 @@ run_identity() {
   ln a.bmp b.bmp
   chmod 600 private.bmp
   chmod 666 shared.bmp
-  attribute hidden.bmp 0x2 || hidden=no
-  for name in image.bmp link.bmp l1.bmp dangling.bmp a.bmp hidden.bmp private.bmp shared.bmp; do
+  attribute hidden.bmp user.DOSATTRIB 0x2 || hidden=no
+  attribute noted.bmp user.note kept || noted=no
+  for name in image.bmp link.bmp l1.bmp dangling.bmp a.bmp hidden.bmp private.bmp shared.bmp noted.bmp long.bmp; do
     "$tool" Tintfold in.bmp "$name" >> identity.out || echo "exit $?" >> identity.out
   done
   sed -i 's/\r$//' identity.out
   for name in link.bmp l1.bmp l2.bmp dangling.bmp; do echo "$name -> $(readlink "$name")" >> identity.out; done
   [ "$(stat -c %i a.bmp)" = "$(stat -c %i b.bmp)" ] && echo "a.bmp and b.bmp are one file" >> identity.out
-  if [ $hidden = yes ]; then echo "hidden.bmp: $(attribute hidden.bmp)" >> identity.out; fi
+  if [ $hidden = yes ]; then echo "hidden.bmp: $(attribute hidden.bmp user.DOSATTRIB)" >> identity.out; fi
+  if [ $noted = yes ]; then echo "noted.bmp: $(attribute noted.bmp user.note)" >> identity.out; fi
   for name in private.bmp shared.bmp; do
     echo "$name: others may $(( 0$(stat -c %a "$name") & 6 ))" >> identity.out
   done
-  for name in t.bmp t2.bmp new.bmp a.bmp b.bmp hidden.bmp private.bmp shared.bmp; do
+  for name in t.bmp t2.bmp new.bmp a.bmp b.bmp hidden.bmp private.bmp shared.bmp noted.bmp long.bmp; do
     cmp -s "$name" image.bmp && echo "$name holds the image" >> identity.out
   done
-  ls -a | grep '^~tint' >> identity.out || true
 }
 # What run_identity must report on each system (a fault of the programs' own shows on both alike).
 identity_expected="link.bmp -> t.bmp
@@ -113,52 +105,50 @@ a.bmp holds the image
 b.bmp holds the image
 hidden.bmp holds the image
 private.bmp holds the image
-shared.bmp holds the image"
+shared.bmp holds the image
+noted.bmp holds the image
+long.bmp holds the image"
 
-# Reads a file's stored DOS attributes, or stores them; fails where the file system keeps none.
+# Reads a file's extended attribute, or stores it; fails where the file system keeps none.
 attribute() {
   /usr/bin/python3 - "$@" <<'PY'
 import os, sys
-if len(sys.argv) > 2:
-    os.setxattr(sys.argv[1], "user.DOSATTRIB", sys.argv[2].encode())
+if len(sys.argv) > 3:
+    os.setxattr(sys.argv[1], sys.argv[2], sys.argv[3].encode())
 else:
-    print(os.getxattr(sys.argv[1], "user.DOSATTRIB").decode())
+    print(os.getxattr(sys.argv[1], sys.argv[2]).decode())
 PY
 }
 
-# Where file systems can be mounted (as root): an output on a file system without a free inode, and
-# one with another file mounted over it, where neither can be made beside the output nor moved onto
-# it for want of permissions. Each is kept, and the failure given with the system's reason.
-# Wine's texts for the reasons are shorter than Windows' and are taken as Windows' own.
+# Where file systems can be mounted (as root): an output on a full disk, and a new one there. The
+# first is kept and the second not left behind, and the failure given with the system's reason
+# (Wine's text is shorter than Windows' and is taken as Windows' own). Wine takes an output's
+# space only where none is left at all: it lengthens a file without taking the space in between,
+# where Windows takes it, so a disk with some room but too little is left out.
 run_kept() {
   local tool=$1 kept output
   mkdir small
-  mount -t tmpfs -o size=64k,nr_inodes=4 tmpfs small
+  mount -t tmpfs -o size=64k tmpfs small
   printf 'earlier contents' > earlier
   cp earlier small/out.bmp
-  local n=0
-  while touch "small/filler$n" 2>/dev/null; do n=$((n + 1)); done  # every inode left
-  cp earlier covered.bmp
-  cp earlier cover
-  mount --bind cover covered.bmp
-  for kept in full-disk:small/out.bmp covered:covered.bmp; do
+  head -c 1M /dev/zero > small/filler 2>/dev/null || true  # every block left
+  for kept in full-disk:small/out.bmp full-disk-new:small/new.bmp; do
     output=${kept#*:} kept=kept-${kept%%:*}.out
     "$tool" Tintfold in.bmp "$output" > "$kept" || echo "exit $?" >> "$kept"
-    sed -i -e 's/\r$//' -e 's/^Disk full\.$/There is not enough space on the disk./' \
-           -e 's/^Lock violation\.$/The process cannot access the file because another process has locked a portion of the file./' \
-           "$kept"
-    if cmp -s "$output" earlier; then echo "output kept" >> "$kept"
+    sed -i -e 's/\r$//' -e 's/^Disk full\.$/There is not enough space on the disk./' "$kept"
+    if [ ! -e "$output" ]; then echo "no output left" >> "$kept"
+    elif cmp -s "$output" earlier; then echo "output kept" >> "$kept"
     else echo "output changed" >> "$kept"; fi
   done
   ls -a small >> kept-full-disk.out
-  umount small covered.bmp
-  rm -r small covered.bmp cover earlier
+  umount small
+  rm -r small earlier
 }
 
 unmount_all() {
   local side
   for side in stand-in windows; do
-    umount "$work/$side/small" "$work/$side/covered.bmp" 2>/dev/null || true
+    umount "$work/$side/small" 2>/dev/null || true
   done
 }
 can_mount=no
@@ -185,22 +175,20 @@ done
 for file in $(cd "$work/windows" && ls); do
   [ -e "$work/stand-in/$file" ] || { echo "$file written on Windows only"; status=1; }
 done
-if ! grep -qx "replaced by a new file" "$work/windows/passed-over.out"; then
-  echo "Windows did not pass over the directory named like the temporary file: $(cat "$work/windows/passed-over.out")"
-  status=1
-fi
 probe="$work/attribute-probe"
 touch "$probe"
-if attribute "$probe" 0x2 2>/dev/null; then identity_expected+=$'\nhidden.bmp: 0x2'; fi
+if attribute "$probe" user.probe 1 2>/dev/null; then identity_expected+=$'\nhidden.bmp: 0x2\nnoted.bmp: kept'; fi
 rm "$probe"
 while read -r line; do
   grep -qxF "$line" "$work/windows/identity.out" ||
     { echo "Windows did not keep the output's identity: no '$line'"; status=1; }
 done <<< "$identity_expected"
-for kept in "$work"/*/kept-*.out; do
-  [ -e "$kept" ] || continue
+for kept in "$work"/*/kept-full-disk.out; do
   grep -qx "output kept" "$kept" || { echo "$kept: the output was not kept: $(cat "$kept")"; status=1; }
 done
-[ "$can_mount" = yes ] || echo "not checked: outputs on a full disk or covered by a mount (mounting needs root)"
+for kept in "$work"/*/kept-full-disk-new.out; do
+  grep -qx "no output left" "$kept" || { echo "$kept: a new output was left: $(cat "$kept")"; status=1; }
+done
+[ "$can_mount" = yes ] || echo "not checked: outputs on a full disk (mounting needs root)"
 [ $status -eq 0 ] && echo "Tintfold and Tintpair: $(ls "$work/stand-in" | wc -l) files the same on both"
 exit $status

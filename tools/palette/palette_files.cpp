@@ -6,7 +6,6 @@
 #include <cctype>
 #include <climits>
 #include <cstdio>
-#include <vector>
 
 namespace palette_tool {
 namespace {
@@ -28,24 +27,6 @@ bool read_palette(int(KT_API* read)(const char*, unsigned char*), const std::str
     return read(name.c_str(), nullptr) == 256 && read(name.c_str(), palette) == 256;
 }
 
-// A new empty file in the output's directory, named so as to be told for a temporary one, or "" when
-// none can be made there, with the reason as the last error.
-std::string reserve_beside(const std::string& name) {
-    size_t cut = name.find_last_of("\\/");
-    if (cut != std::string::npos) ++cut;
-    else cut = name.size() >= 2 && name[1] == ':' ? 2 : 0;
-    for (int n = 0; n < 1000; ++n) {
-        const std::string temp = name.substr(0, cut) + "~tint" + std::to_string(n) + ".tmp";
-        HANDLE file = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE) {
-            CloseHandle(file);
-            return temp;
-        }
-        if (GetLastError() != ERROR_FILE_EXISTS) break;
-    }
-    return std::string();
-}
-
 // Prints the system's own text for the error, as the reason for the failure just reported.
 void report_reason(DWORD error) {
     char text[512];
@@ -61,78 +42,76 @@ void report_reason(DWORD error) {
     std::printf("%.*s\n", static_cast<int>(length), text);
 }
 
-// The file an open output finally names, through any symbolic links, or the name itself where the
-// system cannot tell.
-std::string final_path(HANDLE file, const std::string& name) {
-    const DWORD flags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
-    std::string path(MAX_PATH, '\0');
-    for (;;) {
-        const DWORD length = GetFinalPathNameByHandleA(file, path.data(), static_cast<DWORD>(path.size()), flags);
-        if (length == 0) return name;
-        if (length < path.size()) return path.substr(0, length);
-        // Too small: Windows asks for the size with the terminator, Wine for the length without it.
-        path.resize(length + 1);
-    }
+// The output opened for writing by its name, through any links. A name (or a link's target) not yet
+// made is made, with the right to delete it again, and made is then true. That an open just before
+// found no file is what tells: the open that makes it cannot say, since Wine reports a link's own
+// name as a file that exists.
+HANDLE open_output(const std::string& name, bool& made) {
+    auto open = [&](DWORD access, DWORD disposition) {
+        return CreateFileA(name.c_str(), access, FILE_SHARE_READ, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+    made = false;
+    HANDLE file = open(GENERIC_WRITE, OPEN_EXISTING);
+    if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_NOT_FOUND) return file;
+    file = open(GENERIC_WRITE | DELETE, OPEN_ALWAYS);
+    made = file != INVALID_HANDLE_VALUE;
+    return file;
 }
 
-// How many names the file has (hard links), or 0 where the system cannot tell.
-DWORD link_count(const std::string& path) {
-    HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return 0;
-    BY_HANDLE_FILE_INFORMATION information{};
-    const BOOL known = GetFileInformationByHandle(file, &information);
+// Closes the output; one this run made is removed by its handle, so that a file made through a
+// link goes, and the link stays.
+void close_output(HANDLE file, bool made) {
+    if (made) {
+        FILE_DISPOSITION_INFO disposition{};
+        disposition.DeleteFile = TRUE;
+        SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
+    }
     CloseHandle(file);
-    return known ? information.nNumberOfLinks : 0;
 }
 
-// The output's attributes that a new file takes over; the archive bit is the new file's own.
-const DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+bool set_position(HANDLE file, DWORD position) {
+    return SetFilePointer(file, static_cast<LONG>(position), nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER;
+}
 
-// What the image must keep of an existing output when it replaces it.
-struct Keeping {
-    bool copy_in = false;  // the output stays the same file: the image is copied into it
-    DWORD attributes = 0;  // the output's attributes, for the new file
-};
-
-// Gives the temporary file the existing output's security at once, before any of the image goes in,
-// and finds how the image may replace the output. A new file is the same file to the user only where
-// it takes the output's owner and group as well, and the output has no other name; otherwise the
-// image is to be copied into the output. False, with the reason as the last error, where the
-// temporary file cannot be made as private as the output.
-bool keep_from(const std::string& output, const std::string& temp, Keeping& keeping) {
-    const DWORD attributes = GetFileAttributesA(output.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return true;  // a new output: nothing to keep
-    keeping.attributes = attributes & kKeptAttributes;
-    keeping.copy_in = link_count(output) != 1;
-    const SECURITY_INFORMATION whole = OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION |
-                                       DACL_SECURITY_INFORMATION;
-    DWORD size = 0;
-    GetFileSecurityA(output.c_str(), whole, nullptr, 0, &size);
-    std::vector<unsigned char> security(size);
-    if (size == 0 || !GetFileSecurityA(output.c_str(), whole, security.data(), size, &size)) {
-        // What cannot be read cannot be carried over: only the output itself keeps it.
-        keeping.copy_in = true;
-        return true;
+// A new file of this user's own in the temporary folder, or "" with the reason as the last error.
+std::string make_temporary() {
+    char folder[MAX_PATH + 1];
+    char name[MAX_PATH];
+    const DWORD length = GetTempPathA(sizeof folder, folder);
+    if (length == 0) return std::string();
+    if (length >= sizeof folder) {
+        SetLastError(ERROR_BUFFER_OVERFLOW);
+        return std::string();
     }
-    if (SetFileSecurityA(temp.c_str(), whole, security.data())) return true;
-    keeping.copy_in = true;
-    return SetFileSecurityA(temp.c_str(), DACL_SECURITY_INFORMATION, security.data()) != FALSE;
+    return GetTempFileNameA(folder, "ktp", 0, name) != 0 ? std::string(name) : std::string();
 }
 
-// Copies the complete image into the output, which stays the same file; on failure prints why, and
-// that the output is now incomplete where it was written to.
-bool copy_into(const std::string& temp, const Output& output) {
-    HANDLE from = CreateFileA(temp.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+// Copies the complete image into the output the user named, which stays the same file. The output's
+// space is taken first, so that a full disk fails before any of it changes; then the image is copied
+// in from the start and the file cut at its end. On failure prints why, and that the output is now
+// incomplete where some of it was overwritten; an output this run made is removed.
+bool copy_into(const std::string& image, const Output& output) {
+    HANDLE from = CreateFileA(image.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     DWORD error = GetLastError();
+    DWORD size_high = 0;
+    const DWORD size = from == INVALID_HANDLE_VALUE ? 0 : GetFileSize(from, &size_high);
+    bool made = false;
     HANDLE to = INVALID_HANDLE_VALUE;
-    if (from != INVALID_HANDLE_VALUE) {
-        to = CreateFileA(output.path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (from != INVALID_HANDLE_VALUE && (size_high != 0 || size == INVALID_FILE_SIZE)) {
+        error = ERROR_FILE_TOO_LARGE;  // no image of a 32-bit size field comes near
+    } else if (from != INVALID_HANDLE_VALUE) {
+        to = open_output(output.name, made);
         error = GetLastError();
     }
-    bool done = to != INVALID_HANDLE_VALUE, touched = false;
+    bool done = to != INVALID_HANDLE_VALUE, touched = false, grown = false;
+    DWORD old_high = 0;
+    const DWORD old_size = done ? GetFileSize(to, &old_high) : 0;
+    if (done && old_high == 0 && old_size < size) {
+        grown = set_position(to, size) && SetEndOfFile(to);
+        if (!grown) error = GetLastError();
+        done = grown && set_position(to, 0);
+    }
     while (done) {
         char chunk[65536];
         DWORD got = 0, put = 0;
@@ -150,16 +129,19 @@ bool copy_into(const std::string& temp, const Output& output) {
             }
         }
     }
-    if (done && !SetEndOfFile(to)) {  // the old image may have been longer
+    const bool longer = old_high != 0 || old_size > size;  // then the old image's end is cut off
+    if (done && longer && !SetEndOfFile(to)) {
         error = GetLastError();
         done = false;
     }
-    if (to != INVALID_HANDLE_VALUE) CloseHandle(to);
+    // Space taken for an image that never came goes again: the output keeps its length as well.
+    if (!done && grown && !touched && set_position(to, old_size)) SetEndOfFile(to);
+    if (to != INVALID_HANDLE_VALUE) close_output(to, made && !done);
     if (from != INVALID_HANDLE_VALUE) CloseHandle(from);
     if (done) return true;
     report(kUnwritable, output.name);
     report_reason(error);
-    if (touched) std::printf("%s\n", kIncomplete);
+    if (touched && !made) std::printf("%s\n", kIncomplete);
     return false;
 }
 
@@ -198,26 +180,18 @@ std::string add_extension(const std::string& name, ImageType type) {
 }
 
 bool check_output(const std::string& name, Output& output) {
-    // An existing file is opened for writing and left whole. A new one is made, through whatever
-    // links the name passes, so that the file they lead to is known; then it is removed again, so
-    // that a failure later leaves nothing behind.
-    auto open = [&](DWORD disposition) {
-        return CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    };
-    HANDLE file = open(OPEN_EXISTING);
-    const bool existed = file != INVALID_HANDLE_VALUE;
-    if (!existed && GetLastError() == ERROR_FILE_NOT_FOUND) file = open(OPEN_ALWAYS);
+    // An existing file is opened for writing and left whole; a new one is made and removed again,
+    // so that a failure later leaves nothing behind.
+    bool made = false;
+    HANDLE file = open_output(name, made);
     if (file == INVALID_HANDLE_VALUE) {
         report(kNoOutput, name);
         return false;
     }
     const DWORD type = GetFileType(file);
+    close_output(file, made);
     output.name = name;
     output.device = type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE;
-    output.path = output.device ? name : final_path(file, name);
-    CloseHandle(file);
-    if (!existed) DeleteFileA(output.path.c_str());
     return true;
 }
 
@@ -267,54 +241,24 @@ bool write_output(const Output& output, const Input& input, int maxx, int maxy) 
     };
     // A device keeps nothing to lose and is written directly.
     if (output.device) {
-        if (write(output.path)) return true;
+        if (write(output.name)) return true;
         report(kUnwritable, output.name);
         return false;
     }
-    // The image is written beside the output, so that a failed write leaves the output as it was.
-    // Only where the user's permissions refuse a new file there is the output written in place, as
-    // the only way left; any other failure (a full disk) keeps the output and says why.
-    const std::string temp = reserve_beside(output.path);
-    if (temp.empty()) {
+    // The whole image is made first where only this user can reach it, so that a failed write leaves
+    // the output as it was.
+    const std::string image = make_temporary();
+    if (image.empty()) {
         const DWORD error = GetLastError();
-        if (error == ERROR_ACCESS_DENIED) {
-            if (write(output.path)) return true;
-            report(kUnwritable, output.name);
-            std::printf("%s\n", kIncomplete);
-            return false;
-        }
         report(kUnwritable, output.name);
         report_reason(error);
         return false;
     }
-    Keeping keeping;
-    if (!keep_from(output.path, temp, keeping)) {
-        const DWORD error = GetLastError();
-        DeleteFileA(temp.c_str());
-        report(kUnwritable, output.name);
-        report_reason(error);
-        return false;
-    }
-    if (!write(temp)) {
-        DeleteFileA(temp.c_str());
-        report(kUnwritable, output.name);
-        return false;
-    }
-    // The complete image takes the output's name, unless the output must stay the same file, or the
-    // user's permissions refuse the new file its attributes or its name: then it is copied in.
-    if (!keeping.copy_in && (keeping.attributes == 0 || SetFileAttributesA(temp.c_str(), keeping.attributes))) {
-        if (MoveFileExA(temp.c_str(), output.path.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
-        const DWORD error = GetLastError();
-        if (error != ERROR_ACCESS_DENIED) {
-            DeleteFileA(temp.c_str());
-            report(kUnwritable, output.name);
-            report_reason(error);
-            return false;
-        }
-    }
-    const bool copied = copy_into(temp, output);
-    DeleteFileA(temp.c_str());
-    return copied;
+    bool done = write(image);
+    if (done) done = copy_into(image, output);
+    else report(kUnwritable, output.name);
+    DeleteFileA(image.c_str());
+    return done;
 }
 
 }  // namespace palette_tool

@@ -26,17 +26,16 @@ bool check_input(const std::string& name, Input& input);
 // The output name: ".bmp" or ".pcx" appended when the name has no '.' anywhere.
 std::string add_extension(const std::string& name, ImageType type);
 
-// The output: its name as typed, for messages, and the file that name finally names (through any
-// symbolic links), which is the one written; a device is written by its name.
+// The output: its name as typed, by which it is written and named in messages, and whether it is a
+// device (or pipe), which is written directly.
 struct Output {
     std::string name;
-    std::string path;
     bool device = false;
 };
 
-// Whether the output file can be written, without changing or removing a file that exists; on
-// success output describes it. On failure the message has been printed and the program must end
-// with exit code 1.
+// Whether the output file can be written, without changing or leaving behind a file; on success
+// output describes it. On failure the message has been printed and the program must end with exit
+// code 1.
 bool check_output(const std::string& name, Output& output);
 
 // The input's width and height (its row count, also for a top-down BMP) from its header.
@@ -52,13 +51,10 @@ int close_buffer(int handle);
 bool show_input(const std::string& name, const Input& input, int flags);
 
 // Writes the region 0..maxx, 0..maxy of the open buffer in the input's format (8 bits for BMP);
-// on failure prints why. The image is written beside the output and replaces it only once complete,
-// so a failure leaves an existing output (the input itself, perhaps) as it was; the new file keeps
-// the output's permissions (from before any of the image is in it), owner, group and attributes.
-// Where it could not keep them all, or the output has other names, the complete image is copied into
-// the output, which stays the same file. Only where the user's permissions refuse a new file beside
-// it is the output written in place. A failure after the output was touched says that it is now
-// incomplete.
+// on failure prints why. The whole image is first written into a file of this user's own in the
+// temporary folder, then into the output, which stays the same file, with its owner, permissions,
+// links and other names: a failure before the output changes (a full disk included) leaves it as it
+// was, one after it says that it is now incomplete, and an output this run made is removed again.
 bool write_output(const Output& output, const Input& input, int maxx, int maxy);
 
 // Prints a message with one file name in it, and a line break.

@@ -17,6 +17,7 @@ struct UninstallState {
     ktsetup::Backdrop backdrop;
     HWND Window = nullptr;
     std::string OwnDir;
+    bool OwnDirKnown = false;  // the program's own file name could be had whole
     int State = 97;
 };
 
@@ -43,15 +44,21 @@ bool deletable_line(const std::string& line) {
     return tail != whole;
 }
 
+// False when the file cannot be opened or a read of it fails.
 bool read_whole_file(const std::string& path, std::string* bytes) {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     char chunk[65536];
     DWORD got = 0;
-    while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) bytes->append(chunk, got);
+    bool read = true;
+    for (;;) {
+        read = ReadFile(file, chunk, sizeof chunk, &got, nullptr) != FALSE;
+        if (!read || got == 0) break;
+        bytes->append(chunk, got);
+    }
     CloseHandle(file);
-    return true;
+    return read;
 }
 
 void step() {
@@ -114,7 +121,8 @@ int UninstallWinMain(HINSTANCE instance, const char*, int show) {
     }
     char module[MAX_PATH];
     const DWORD n = GetModuleFileNameA(nullptr, module, MAX_PATH);
-    s.OwnDir.assign(module, n < MAX_PATH ? n : 0);
+    s.OwnDirKnown = n > 0 && n < MAX_PATH;
+    s.OwnDir.assign(module, s.OwnDirKnown ? n : 0);
     const size_t slash = s.OwnDir.find_last_of('\\');
     s.OwnDir.resize(slash == std::string::npos ? 0 : slash);
     s.State = 97;
@@ -146,12 +154,15 @@ void RemoveRegistryEntries() {
     RegCloseKey(maker);
 }
 
-// Whole lines are read (CR LF or LF), so a long line is never split into a second path.
+// Whole lines are read (CR LF or LF), so a long line is never split into a second path. A log that
+// cannot be read whole, or no directory of its own to find it in, counts as no log: nothing is
+// deleted, the log stays.
 int ProcessUninstallLog() {
+    if (!state().OwnDirKnown) return 0;
     const std::string path = state().OwnDir + text::kLogFile;
     if (!FileExists(path)) return 0;
     std::string bytes;
-    read_whole_file(path, &bytes);
+    if (!read_whole_file(path, &bytes)) return 0;
     size_t start = 0;
     while (start < bytes.size()) {
         size_t end = bytes.find('\n', start);
