@@ -45,7 +45,8 @@ void clear_calls();
 int call_count(const std::string& name);
 
 // The nth call (1 = the next one) of the named operation fails; code is the HRESULT to return where
-// the operation returns one (other operations fail in their own way: null handle, FALSE).
+// the operation returns one (other operations fail in their own way: null handle, FALSE; CreateFileA
+// reports a code below 0x10000 as its Windows error, any other as access denied).
 void fail_call(const std::string& name, int nth = 1, long code = static_cast<long>(0x80004005L));
 // Every call of the named operation fails from now on, until clear_failures.
 void fail_always(const std::string& name, long code = static_cast<long>(0x80004005L));

@@ -26,6 +26,30 @@ void delete_open_file(int fd) {
     if (named.st_dev == open_file.st_dev && named.st_ino == open_file.st_ino) ::unlink(name.c_str());
 }
 
+// Opens a file, making it where there is none (the flags hold O_CREAT); made tells whether this call
+// made it, as Windows tells it, even where another process makes or links the name meanwhile. A file
+// is made only exclusively, so a symbolic link to nothing is followed by hand to the name it gives,
+// and the file made there.
+int open_or_make(std::string path, int flags, bool& made) {
+    made = false;
+    for (int links = 0; links < 40; ++links) {
+        int fd = ::open(path.c_str(), flags & ~O_CREAT);
+        if (fd >= 0 || errno != ENOENT) return fd;
+        fd = ::open(path.c_str(), flags | O_EXCL, 0666);
+        if (fd >= 0) {
+            made = true;
+            return fd;
+        }
+        if (errno != EEXIST) return fd;
+        std::error_code error;
+        const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+        if (error) continue;  // a file made meanwhile: it opens next time round
+        path = target.is_absolute() ? target.string() : (std::filesystem::path(path).parent_path() / target).string();
+    }
+    errno = ELOOP;
+    return -1;
+}
+
 struct File : Object {
     static constexpr Kind kKind = Kind::File;
     File(int descriptor, DWORD access, const ShareMode& mode)
@@ -58,8 +82,9 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATT
     (void)security;
     (void)attributes;
     (void)template_file;
-    if (enter("CreateFileA")) {
-        SetLastError(ERROR_ACCESS_DENIED);
+    long code = 0;
+    if (enter("CreateFileA", &code)) {  // a scripted failure may name the Windows error it reports
+        SetLastError(code > 0 && code < 0x10000 ? static_cast<DWORD>(code) : DWORD{ERROR_ACCESS_DENIED});
         return INVALID_HANDLE_VALUE;
     }
     if (!name || !*name) {
@@ -80,10 +105,8 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATT
         case TRUNCATE_EXISTING: flags |= O_TRUNC; break;
         default: SetLastError(ERROR_INVALID_PARAMETER); return INVALID_HANDLE_VALUE;
     }
-    // Whether the file was there before decides the "already exists" note of the always-dispositions.
     struct stat before {};
-    const bool existed = ::stat(name, &before) == 0;
-    if (existed && S_ISDIR(before.st_mode)) {  // a directory is not a file to open
+    if (::stat(name, &before) == 0 && S_ISDIR(before.st_mode)) {  // a directory is not a file to open
         // Its name is taken, though: a new file of that name is refused as for an existing file, so
         // that a caller looking for a free name goes on to the next one.
         SetLastError(disposition == CREATE_NEW ? ERROR_FILE_EXISTS : ERROR_ACCESS_DENIED);
@@ -95,12 +118,15 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATT
         SetLastError(kErrorSharingViolation);
         return INVALID_HANDLE_VALUE;
     }
-    const int fd = ::open(name, flags | O_CLOEXEC, 0666);
+    // The always-dispositions note whether the file was there already.
+    const bool always = disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS;
+    bool made = false;
+    const int fd = always ? open_or_make(name, flags | O_CLOEXEC, made) : ::open(name, flags | O_CLOEXEC, 0666);
     if (fd < 0) {
         SetLastError(error_from_errno(errno));
         return INVALID_HANDLE_VALUE;
     }
-    SetLastError(existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS) ? ERROR_ALREADY_EXISTS : 0);
+    SetLastError(always && !made ? ERROR_ALREADY_EXISTS : 0);
     return to_handle<HANDLE>(add_object(std::make_unique<File>(fd, access, mode)));
 }
 

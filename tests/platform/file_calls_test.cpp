@@ -97,6 +97,39 @@ TEST_F(FileCalls, ALongerFileTakesItsSpaceAtOnce) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "earlier");
 }
 
+// The always-dispositions say whether the file was there (ERROR_ALREADY_EXISTS) or made by this
+// open (0), through links too: a link to nothing leads to the file made where it points.
+TEST_F(FileCalls, AnOpenThatMayMakeAFileSaysWhetherItDid) {
+    make("there", "x");
+    fs::create_symlink("there", root / "to-there");
+    fs::create_symlink("sub/new", root / "to-nothing");
+    fs::create_symlink("to-nothing", root / "chain");
+    fs::create_symlink("loop-b", root / "loop-a");
+    fs::create_symlink("loop-a", root / "loop-b");
+    const struct {
+        const char* name;
+        DWORD disposition, error;
+        const char* made;  // the file made, if any
+    } cases[] = {
+        {"new", OPEN_ALWAYS, 0, "new"},
+        {"there", OPEN_ALWAYS, ERROR_ALREADY_EXISTS, nullptr},
+        {"to-there", CREATE_ALWAYS, ERROR_ALREADY_EXISTS, nullptr},
+        {"to-nothing", OPEN_ALWAYS, 0, "sub/new"},
+        {"chain", CREATE_ALWAYS, ERROR_ALREADY_EXISTS, nullptr},  // the one before made it
+    };
+    for (const auto& c : cases) {
+        SetLastError(1234);
+        HANDLE h = open((root / c.name).string(), GENERIC_WRITE, c.disposition);
+        EXPECT_NE(h, INVALID_HANDLE_VALUE) << c.name;
+        EXPECT_EQ(GetLastError(), c.error) << c.name;
+        CloseHandle(h);
+        if (c.made) EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(root / c.made))) << c.name;
+    }
+    EXPECT_TRUE(fs::is_symlink(root / "to-nothing"));
+    EXPECT_EQ(open((root / "loop-a").string(), GENERIC_WRITE, OPEN_ALWAYS), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_CANT_RESOLVE_FILENAME});
+}
+
 // A file marked for deletion through a handle opened with DELETE goes when the handle is closed:
 // the file the name led to, so that a link stays where a file was made through it.
 TEST_F(FileCalls, AFileMarkedThroughItsHandleGoesAtTheClose) {

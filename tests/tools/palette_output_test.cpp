@@ -111,7 +111,7 @@ TEST_F(PaletteOutput, TheImageIsPrivateBeforeAnyOfItIsWritten) {
     struct stat st {};
     ::stat(temp.c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_EQ(contents(output_name), kEarlier);
+    EXPECT_TRUE(contents(output_name) == kEarlier);
 }
 
 // The output's space is taken before any of it changes, and a space taken for nothing is given back:
@@ -182,6 +182,26 @@ TEST_F(PaletteOutput, AnOutputMadeByAFailedRunIsRemoved) {
         EXPECT_TRUE(fs::is_symlink(dir / "link.bmp"));
         EXPECT_EQ(temporaries(), 0u);
     }
+}
+
+// A file the output's name was linked to between the look for it and the open that would make it
+// was not made by this run: a run that fails keeps it, and its bytes.
+TEST_F(PaletteOutput, AFileLinkedInMeanwhileIsNotRemoved) {
+    std::ofstream(dir / "victim") << "another file";
+    fs::create_symlink("victim", dir / "link.bmp");
+    const std::string output = (dir / "link.bmp").string();
+    standin::clear_calls();
+    EXPECT_EQ(fold(output), "");
+    const int opens = standin::call_count("CreateFileA");  // the output's open is the last
+    const int first_copied = standin::call_count("WriteFile") - static_cast<int>((contents(output).size() + 65535) / 65536) + 1;
+    std::ofstream(dir / "victim", std::ios::trunc) << "another file";
+    standin::fail_call("CreateFileA", opens, ERROR_FILE_NOT_FOUND);  // as if the link were not yet there
+    standin::fail_call("WriteFile", first_copied);
+    EXPECT_EQ(fold(output), "Unable to write output file: " + output + "\nAccess is denied.\n");
+    standin::clear_failures();
+    EXPECT_TRUE(contents(dir / "victim") == "another file");
+    EXPECT_TRUE(fs::is_symlink(dir / "link.bmp"));
+    EXPECT_EQ(temporaries(), 0u);
 }
 
 }  // namespace

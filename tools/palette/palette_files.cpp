@@ -43,9 +43,9 @@ void report_reason(DWORD error) {
 }
 
 // The output opened for writing by its name, through any links. A name (or a link's target) not yet
-// made is made, with the right to delete it again, and made is then true. That an open just before
-// found no file is what tells: the open that makes it cannot say, since Wine reports a link's own
-// name as a file that exists.
+// there is made, with the right to delete it again, and made is then true. Only the system can tell
+// which open made the file: one the name was linked to meanwhile, by another user perhaps, is not
+// this run's to remove. (Wine reports a file made through a link to nothing as one that was there.)
 HANDLE open_output(const std::string& name, bool& made) {
     auto open = [&](DWORD access, DWORD disposition) {
         return CreateFileA(name.c_str(), access, FILE_SHARE_READ, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -54,7 +54,7 @@ HANDLE open_output(const std::string& name, bool& made) {
     HANDLE file = open(GENERIC_WRITE, OPEN_EXISTING);
     if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_NOT_FOUND) return file;
     file = open(GENERIC_WRITE | DELETE, OPEN_ALWAYS);
-    made = file != INVALID_HANDLE_VALUE;
+    made = file != INVALID_HANDLE_VALUE && GetLastError() != ERROR_ALREADY_EXISTS;
     return file;
 }
 
