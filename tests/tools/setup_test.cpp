@@ -294,6 +294,30 @@ TEST_F(Setup, DirectoriesOnAMissingDriveOrRelativeOrUnusedAreHandled) {
     EXPECT_EQ(ktsetup::Setup().LibraryDir, win(root / "cwd" / "relative"));
 }
 
+// A directory after "\\?\" or "\\.\" is taken as it stands: one whose ".." or missing separator would
+// lead off its drive is not valid, and nothing is made for it anywhere.
+TEST_F(Setup, LiteralDirectoriesStayOnTheirDrive) {
+    fs::create_directories(root / "C_sib");  // beside the drive's directory
+    standin::script_dialog_click(101);
+    standin::script_dialog_click(IDOK);
+    standin::script_dialog_click(IDOK);
+    standin::script_dialog_type(301, "\\\\?\\C:\\..\\v1");
+    standin::script_dialog_type(302, "\\\\?\\C:_sib\\v3");
+    standin::script_dialog_type(303, "\\\\.\\C:\\lib");
+    standin::script_dialog_click(IDOK);
+    answer_ok();
+    answer_ok();
+    standin::script_dialog_click(IDCANCEL);
+    answer_ok();
+    run();
+    EXPECT_EQ(box_texts(), (std::vector<std::string>{"Utilities directory is not valid.",
+                                                      "Include directory is not valid.", kAborted}));
+    EXPECT_TRUE(fs::is_directory(root / "C" / "lib"));
+    EXPECT_FALSE(fs::exists(root / "v1"));
+    EXPECT_FALSE(fs::exists(root / "C_sib" / "v3"));
+    EXPECT_FALSE(fs::exists(root / "C" / "v1"));
+}
+
 // A directory text is a Windows path of at most 259 characters; each edit takes no more than that,
 // so what the dialog keeps is what the user sees.
 TEST_F(Setup, DirectoryEditsHoldAtMost259Characters) {
