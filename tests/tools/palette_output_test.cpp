@@ -102,7 +102,7 @@ TEST_F(PaletteOutput, TheImageIsPrivateBeforeAnyOfItIsWritten) {
     standin::fail_call("WriteFile", 2);
     standin::fail_call("DeleteFileA", 1);
     bool written = true;
-    EXPECT_EQ(fold(std::string(), &written), "Unable to write output file: " + output_name + "\n");
+    EXPECT_EQ(fold(std::string(), &written), "Unable to write output file: " + output_name + "\nAccess is denied.\n");
     EXPECT_FALSE(written);
     standin::clear_failures();
     ASSERT_EQ(temporaries(), 1u);

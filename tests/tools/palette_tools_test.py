@@ -20,6 +20,12 @@ def run(*args, preexec_fn=None):
     return done.returncode, done.stdout
 
 
+# The system's reasons the programs give: a full disk, and a file past the size limit (the temporary
+# file, under small_files_only).
+DISK_FULL = "There is not enough space on the disk.\n"
+TOO_LARGE = "The file size exceeds the limit allowed and cannot be saved.\n"
+
+
 def small_files_only():
     """In the child: files cannot grow beyond 100 bytes, and a write past that fails (no signal)."""
     signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
@@ -288,7 +294,7 @@ class PaletteTools(unittest.TestCase):
             for program, extra in ((TINTFOLD, ()), (TINTPAIR, (match,))):
                 with self.subTest(program=program, input=name):
                     self.assertEqual(self.run_as_user(program, path, *extra, full),
-                                     (1, "Unable to write output file: " + full + "\n"))
+                                     (1, "Unable to write output file: " + full + "\n" + DISK_FULL))
                     self.assertEqual(self.run_as_user(program, path, *extra, null), (0, ""))
                     for link, device in ((full, "/dev/full"), (null, "/dev/null")):
                         self.assertEqual(os.readlink(link), device)
@@ -302,7 +308,7 @@ class PaletteTools(unittest.TestCase):
                     for output, before in ((limited, b"earlier contents"), (in_place, image), (new, None)):
                         source_file = in_place if output == in_place else path
                         code, out = run(program, source_file, *extra, output, preexec_fn=small_files_only)
-                        self.assertEqual((code, out), (1, "Unable to write output file: " + output + "\n"))
+                        self.assertEqual((code, out), (1, "Unable to write output file: " + output + "\n" + TOO_LARGE))
                         if before is None:
                             self.assertFalse(os.path.exists(output))
                         else:
@@ -358,7 +364,7 @@ class PaletteTools(unittest.TestCase):
                     with open(output, "rb") as f:
                         image = f.read()
                     self.assertEqual(self.run_as_user(program, path, *extra, output, limited=True),
-                                     (1, "Unable to write output file: " + output + "\n"))
+                                     (1, "Unable to write output file: " + output + "\n" + TOO_LARGE))
                     with open(output, "rb") as f:
                         self.assertEqual(f.read(), image)
                     # A new output cannot be made there at all.
@@ -431,8 +437,7 @@ class PaletteTools(unittest.TestCase):
         unwritable = "Unable to write output file: " + output + "\n"
         # No inode left, or no space: either way the output's space cannot be taken, and nothing
         # of it is changed.
-        for no_inode, message in ((True, unwritable + "There is not enough space on the disk.\n"),
-                                  (False, unwritable + "There is not enough space on the disk.\n")):
+        for no_inode, message in ((True, unwritable + DISK_FULL), (False, unwritable + DISK_FULL)):
             for name in os.listdir(top):
                 os.remove(os.path.join(top, name))
             with open(output, "wb") as f:
@@ -581,7 +586,7 @@ class PaletteTools(unittest.TestCase):
                                        preexec_fn=small_files_only if limited else None)
                         return self.run_as_user(program, source, *extra, paths[0], limited=limited)
                     # A write that fails leaves every name as it was, and nothing beside them.
-                    self.assertEqual(tool(limited=True), (1, "Unable to write output file: " + paths[0] + "\n"))
+                    self.assertEqual(tool(limited=True), (1, "Unable to write output file: " + paths[0] + "\n" + TOO_LARGE))
                     self.assertEqual(([state(p) for p in paths], [contents(p) for p in paths], tree(d)), before)
                     # A write that succeeds shows the image through every name, and each keeps what
                     # the user saw of it before.
@@ -716,8 +721,7 @@ class PaletteTools(unittest.TestCase):
                         left = f.read()
                     if kept:
                         self.assertEqual((done.returncode, done.stdout),
-                                         (1, "Unable to write output file: " + output + "\n"
-                                             "There is not enough space on the disk.\n"))
+                                         (1, "Unable to write output file: " + output + "\n" + DISK_FULL))
                         self.assertEqual(left, b"earlier contents")
                         self.assertEqual(os.listdir(near), [])
                     else:

@@ -235,16 +235,20 @@ bool show_input(const std::string& name, const Input& input, int flags) {
 }
 
 bool write_output(const Output& output, const Input& input, int maxx, int maxy) {
+    // Writes the image into the file; on failure prints why, with the system's reason where the
+    // library's failure was one of the system's (a full disk).
     auto write = [&](const std::string& file) {
-        return (input.type == ImageType::Bmp ? kt_makebmp(0, maxx, 0, maxy, 8, file.c_str())
-                                             : kt_makepcx(0, maxx, 0, maxy, file.c_str())) == 0;
+        SetLastError(0);
+        if ((input.type == ImageType::Bmp ? kt_makebmp(0, maxx, 0, maxy, 8, file.c_str())
+                                          : kt_makepcx(0, maxx, 0, maxy, file.c_str())) == 0)
+            return true;
+        const DWORD error = GetLastError();
+        report(kUnwritable, output.name);
+        if (error != 0) report_reason(error);
+        return false;
     };
     // A device keeps nothing to lose and is written directly.
-    if (output.device) {
-        if (write(output.name)) return true;
-        report(kUnwritable, output.name);
-        return false;
-    }
+    if (output.device) return write(output.name);
     // The whole image is made first where only this user can reach it, so that a failed write leaves
     // the output as it was.
     const std::string image = make_temporary();
@@ -254,9 +258,7 @@ bool write_output(const Output& output, const Input& input, int maxx, int maxy) 
         report_reason(error);
         return false;
     }
-    bool done = write(image);
-    if (done) done = copy_into(image, output);
-    else report(kUnwritable, output.name);
+    const bool done = write(image) && copy_into(image, output);
     DeleteFileA(image.c_str());
     return done;
 }
