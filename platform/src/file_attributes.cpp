@@ -13,10 +13,8 @@ DWORD file_attributes(const std::string& host, const struct stat& st) {
     constexpr DWORD kStored = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
     char text[32];
     const ssize_t length = ::getxattr(host.c_str(), "user.DOSATTRIB", text, sizeof text);
-    const DWORD stored =
-        length > 0 ? static_cast<DWORD>(std::strtoul(std::string(text, static_cast<size_t>(length)).c_str(), nullptr, 16)) &
-                         kStored
-                   : 0;
+    const std::string value = length > 0 ? std::string(text, static_cast<size_t>(length)) : std::string();
+    const DWORD stored = static_cast<DWORD>(std::strtoul(value.c_str(), nullptr, 16)) & kStored;
     if (S_ISDIR(st.st_mode)) return FILE_ATTRIBUTE_DIRECTORY | stored;
     DWORD attributes = stored;
     if (!(st.st_mode & 0222)) attributes |= FILE_ATTRIBUTE_READONLY;

@@ -193,7 +193,8 @@ TEST_F(PaletteOutput, AFileLinkedInMeanwhileIsNotRemoved) {
     standin::clear_calls();
     EXPECT_EQ(fold(output), "");
     const int opens = standin::call_count("CreateFileA");  // the output's open is the last
-    const int first_copied = standin::call_count("WriteFile") - static_cast<int>((contents(output).size() + 65535) / 65536) + 1;
+    const int chunks = static_cast<int>((contents(output).size() + 65535) / 65536);
+    const int first_copied = standin::call_count("WriteFile") - chunks + 1;
     std::ofstream(dir / "victim", std::ios::trunc) << "another file";
     standin::fail_call("CreateFileA", opens, ERROR_FILE_NOT_FOUND);  // as if the link were not yet there
     standin::fail_call("WriteFile", first_copied);

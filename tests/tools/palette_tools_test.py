@@ -317,7 +317,8 @@ class PaletteTools(unittest.TestCase):
                     # Nothing written beside them is left behind.
                     self.assertEqual(sorted(os.listdir(self.dir.name)),
                                      sorted(["match.bmp", "full.bmp", "null.bmp", "limited.bmp", "in.bmp",
-                                             "in-place.bmp"] + (["in.pcx", "in-place.pcx"] if name == "in.pcx" else [])))
+                                             "in-place.bmp"] +
+                                            (["in.pcx", "in-place.pcx"] if name == "in.pcx" else [])))
 
     def run_as_user(self, *args, limited=False):
         """Runs a program as a user bound by directory permissions: this one, or nobody when the tests
@@ -586,7 +587,8 @@ class PaletteTools(unittest.TestCase):
                                        preexec_fn=small_files_only if limited else None)
                         return self.run_as_user(program, source, *extra, paths[0], limited=limited)
                     # A write that fails leaves every name as it was, and nothing beside them.
-                    self.assertEqual(tool(limited=True), (1, "Unable to write output file: " + paths[0] + "\n" + TOO_LARGE))
+                    self.assertEqual(tool(limited=True),
+                                     (1, "Unable to write output file: " + paths[0] + "\n" + TOO_LARGE))
                     self.assertEqual(([state(p) for p in paths], [contents(p) for p in paths], tree(d)), before)
                     # A write that succeeds shows the image through every name, and each keeps what
                     # the user saw of it before.

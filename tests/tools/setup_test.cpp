@@ -46,6 +46,24 @@ protected:
         return texts;
     }
 
+    // Offers three directories, of which the first two are refused, then cancels; the message boxes
+    // shown.
+    std::vector<std::string> offer_directories(const char* utilities, const char* include, const char* library) {
+        standin::script_dialog_click(101);
+        standin::script_dialog_click(IDOK);
+        standin::script_dialog_click(IDOK);
+        standin::script_dialog_type(301, utilities);
+        standin::script_dialog_type(302, include);
+        standin::script_dialog_type(303, library);
+        standin::script_dialog_click(IDOK);
+        answer_ok();
+        answer_ok();
+        standin::script_dialog_click(IDCANCEL);
+        answer_ok();
+        run();
+        return box_texts();
+    }
+
     static void answer_ok() { standin::answer_message_box(IDOK); }
 };
 
@@ -274,21 +292,10 @@ TEST_F(Setup, DirectoriesOnAMissingDriveOrRelativeOrUnusedAreHandled) {
     fs::create_directories(root / "cwd");
     const fs::path before = fs::current_path();
     fs::current_path(root / "cwd");
-    standin::script_dialog_click(101);
-    standin::script_dialog_click(IDOK);
-    standin::script_dialog_click(IDOK);
-    standin::script_dialog_type(301, "Q:\\KTW60");
-    standin::script_dialog_type(302, "()");
-    standin::script_dialog_type(303, "relative");
-    standin::script_dialog_click(IDOK);
-    answer_ok();
-    answer_ok();
-    standin::script_dialog_click(IDCANCEL);
-    answer_ok();
-    run();
+    EXPECT_EQ(offer_directories("Q:\\KTW60", "()", "relative"),
+              (std::vector<std::string>{"Utilities directory is not valid.", "Include directory is not valid.",
+                                        kAborted}));
     fs::current_path(before);
-    EXPECT_EQ(box_texts(), (std::vector<std::string>{"Utilities directory is not valid.",
-                                                      "Include directory is not valid.", kAborted}));
     // A relative directory is kept in its full form.
     EXPECT_TRUE(fs::is_directory(root / "cwd" / "relative"));
     EXPECT_EQ(ktsetup::Setup().LibraryDir, win(root / "cwd" / "relative"));
@@ -298,20 +305,9 @@ TEST_F(Setup, DirectoriesOnAMissingDriveOrRelativeOrUnusedAreHandled) {
 // lead off its drive is not valid, and nothing is made for it anywhere.
 TEST_F(Setup, LiteralDirectoriesStayOnTheirDrive) {
     fs::create_directories(root / "C_sib");  // beside the drive's directory
-    standin::script_dialog_click(101);
-    standin::script_dialog_click(IDOK);
-    standin::script_dialog_click(IDOK);
-    standin::script_dialog_type(301, "\\\\?\\C:\\..\\v1");
-    standin::script_dialog_type(302, "\\\\?\\C:_sib\\v3");
-    standin::script_dialog_type(303, "\\\\.\\C:\\lib");
-    standin::script_dialog_click(IDOK);
-    answer_ok();
-    answer_ok();
-    standin::script_dialog_click(IDCANCEL);
-    answer_ok();
-    run();
-    EXPECT_EQ(box_texts(), (std::vector<std::string>{"Utilities directory is not valid.",
-                                                      "Include directory is not valid.", kAborted}));
+    EXPECT_EQ(offer_directories("\\\\?\\C:\\..\\v1", "\\\\?\\C:_sib\\v3", "\\\\.\\C:\\lib"),
+              (std::vector<std::string>{"Utilities directory is not valid.", "Include directory is not valid.",
+                                        kAborted}));
     EXPECT_TRUE(fs::is_directory(root / "C" / "lib"));
     EXPECT_FALSE(fs::exists(root / "v1"));
     EXPECT_FALSE(fs::exists(root / "C_sib" / "v3"));

@@ -64,7 +64,9 @@ run_side() {
 # attributes, and what others may do with it, and holds the image and nothing more.
 run_identity() {
   local tool=$1 name hidden=yes noted=yes
-  for name in t.bmp t2.bmp a.bmp hidden.bmp private.bmp shared.bmp noted.bmp; do printf 'earlier contents' > "$name"; done
+  for name in t.bmp t2.bmp a.bmp hidden.bmp private.bmp shared.bmp noted.bmp; do
+    printf 'earlier contents' > "$name"
+  done
   head -c 100000 /dev/zero > long.bmp
   ln -s t.bmp link.bmp
   ln -s t2.bmp l2.bmp
