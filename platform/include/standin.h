@@ -179,10 +179,11 @@ std::vector<MessageBoxShown> message_boxes_shown();
 int message_beeps();
 
 // Windows paths (kept across reset(), like the settings below): drive letter to host directory (Z: is "/" unless mapped otherwise); an unmapped
-// drive has nothing on it. Host path of a Windows path, "" when its drive is unmapped: a drive's path
-// goes through its full path (as GetFullPathNameA gives it), so that it never leaves the directory
-// standing for its drive; a path without a drive is the host's as given, '\' read as '/', and so is
-// one after "\\?\" (as final paths are given) but for its drive.
+// drive has nothing on it. Host path of a Windows path, "" (with the reason as the last error) when
+// it names none: a drive's path goes through its full path (as GetFullPathNameA gives it), so that it
+// never leaves the directory standing for its drive; one after "\\?\" or "\\.\" is taken as it stands
+// and must name a file on its drive or share; a path without a drive is the host's as given, '\'
+// read as '/'.
 void map_drive(char letter, const std::string& host_directory);
 std::string host_path(const std::string& windows_path);
 // What GetModuleFileNameA and GetSystemDirectoryA report (defaults: this process's file as a
