@@ -144,6 +144,19 @@ std::string host_full_path(const std::string& path) {
     return windows_form(full, windows) ? windows : std::string();
 }
 
+// The host directory standing for a drive, without a last separator ("" for the host's root); false,
+// with ERROR_PATH_NOT_FOUND, where none does.
+bool drive_directory(char letter, std::string& directory) {
+    auto mapped = paths().drives.find(static_cast<char>(std::toupper(static_cast<unsigned char>(letter))));
+    if (mapped == paths().drives.end()) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return false;
+    }
+    directory = mapped->second;
+    if (!directory.empty() && directory.back() == '/') directory.pop_back();
+    return true;
+}
+
 // The host path of what follows "\\?\" or "\\.\": a drive, a backslash and names, or "UNC\server\share"
 // and names, as a share's path reaches the host ("//server/share/..."). Nothing is resolved, so a
 // "." or ".." name, an empty one (but for a last separator) and a '/', which no Windows name holds,
@@ -167,18 +180,8 @@ std::string literal_host_path(const std::string& rest) {
         SetLastError(ERROR_INVALID_NAME);
         return std::string();
     }
-    std::string host;
-    if (drive) {
-        auto mapped = paths().drives.find(static_cast<char>(std::toupper(static_cast<unsigned char>(rest[0]))));
-        if (mapped == paths().drives.end()) {
-            SetLastError(ERROR_PATH_NOT_FOUND);
-            return std::string();
-        }
-        host = mapped->second;
-        if (!host.empty() && host.back() == '/') host.pop_back();
-    } else {
-        host = "/";
-    }
+    std::string host = "/";  // a share's path starts "//server"
+    if (drive && !drive_directory(rest[0], host)) return std::string();
     for (const std::string& name : names) host += "/" + name;
     return host.empty() ? "/" : host;
 }
@@ -216,14 +219,8 @@ std::string host_path(const std::string& windows_path) {
     std::string rest = full_path(windows_path);
     std::string root;
     if (has_drive(rest)) {
-        auto drive = paths().drives.find(static_cast<char>(std::toupper(static_cast<unsigned char>(rest[0]))));
-        if (drive == paths().drives.end()) {
-            SetLastError(ERROR_PATH_NOT_FOUND);
-            return std::string();
-        }
-        root = drive->second;
+        if (!drive_directory(rest[0], root)) return std::string();
         rest = rest.substr(2);
-        if (!root.empty() && root.back() == '/') root.pop_back();
     }
     return root + as_given(rest);
 }
